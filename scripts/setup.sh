@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing elipse needs.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+    # run (platform plugins, fonts for the controls' texts)
+    qt6-qpa-plugins libqt6gui6 libqt6widgets6 fonts-dejavu-core
+    # real-window tests and screenshots
+    xvfb xauth xdotool x11-utils imagemagick procps
+    # sanitizer and fuzzing builds
+    clang libclang-rt-14-dev valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+    echo "setup: all packages present"
+    exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
+    sudo=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

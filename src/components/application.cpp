@@ -1,0 +1,169 @@
+#include "application.h"
+
+#include "hints.h"
+#include "sysutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
+}
+
+} // namespace
+
+TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv), hints_(new THintController(this))
+{
+    Application = this;
+    setQuitOnLastWindowClosed(false);
+    installEventFilter(hints_);
+    installQuitSignals();
+}
+
+TApplication::~TApplication()
+{
+    removeEventFilter(hints_);
+    while (!forms_.empty()) {
+        TForm *last = forms_.back();
+        forms_.pop_back();
+        delete last;
+    }
+    mainForm_ = nullptr;
+    Application = nullptr;
+}
+
+void TApplication::installQuitSignals()
+{
+    // A signal handler may only write to a pipe; the event loop reads it and
+    // turns it into an ordinary quit request.
+    if (quitPipe[0] < 0 && ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[16];
+        while (::read(quitPipe[0], buffer, sizeof buffer) > 0) { }
+        postEvent(this, new QEvent(QEvent::Quit));
+    });
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void TApplication::Initialize()
+{
+    const QString icon = QStringLiteral(":/MAINICON");
+    if (QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
+}
+
+void TApplication::AddForm(TForm *Form)
+{
+    forms_.push_back(Form);
+    if (mainForm_)
+        return;
+    mainForm_ = Form;
+    // The platform's standard Quit key asks to quit like the desktop does.
+    auto *quitKey = new QShortcut(QKeySequence::Quit, Form);
+    quitKey->setContext(Qt::ApplicationShortcut);
+    connect(quitKey, &QShortcut::activated, this, [this] { postEvent(this, new QEvent(QEvent::Quit)); });
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    exec();
+}
+
+void TApplication::Terminate()
+{
+    exit(0);
+}
+
+bool TApplication::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::Quit && mainForm_) {
+        // Closing the main form is what ends the program, whoever asks.
+        mainForm_->close();
+        return true;
+    }
+    return QApplication::event(Event);
+}
+
+QString TApplication::Title() const
+{
+    return QFileInfo(applicationFilePath()).completeBaseName();
+}
+
+void TApplication::SetHint(const QString &Value)
+{
+    if (Value == hint_)
+        return;
+    hint_ = Value;
+    emit HintChanged(hint_);
+}
+
+QString TApplication::MessageOf(const std::exception &Error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&Error))
+        return own->Message();
+    return QString::fromLocal8Bit(Error.what());
+}
+
+QString TApplication::ReportText(const QString &Message)
+{
+    QString text = Message;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+}
+
+void TApplication::ShowException(const QString &Message)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), ReportText(Message), QMessageBox::Ok | QMessageBox::Cancel);
+    box.setObjectName(QStringLiteral("ExceptionReport"));
+    box.setDefaultButton(QMessageBox::Ok);
+    if (box.exec() == QMessageBox::Cancel) {
+        std::fflush(nullptr);
+        ::_exit(ExitFailureStatus);
+    }
+}
+
+int TApplication::StartupFailed(const std::exception &Error)
+{
+    ShowException(MessageOf(Error));
+    return ExitFailureStatus;
+}
+
+bool TApplication::notify(QObject *Receiver, QEvent *Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception &error) {
+        ShowException(MessageOf(error));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown exception"));
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "form.h"
+
+#include <QApplication>
+
+#include <exception>
+
+class THintController;
+
+class TApplication;
+// The one application object, set while it exists.
+extern TApplication *Application;
+
+// The application object: owns the forms, runs the event loop, reports
+// exceptions that escape event handlers, and answers the system's quit
+// request (a Quit event, the Quit key, SIGTERM, SIGINT) by closing the main
+// form. Its destruction is the exit sequence: the forms it owns are freed
+// last created first.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int &Argc, char **Argv);
+    ~TApplication() override;
+
+    // Finishes set-up and loads the application icon from MAINICON.
+    void Initialize();
+
+    // Creates a form of class TFormClass: sets Reference, then builds the
+    // form from its layout resource. The first form created becomes the main
+    // form. On failure Reference is reset to null and the error propagates.
+    template <class TFormClass>
+    void CreateForm(TFormClass *&Reference)
+    {
+        auto *form = new TFormClass;
+        Reference = form;
+        try {
+            form->InitInheritedComponent();
+        } catch (...) {
+            Reference = nullptr;
+            delete form;
+            throw;
+        }
+        AddForm(form);
+    }
+
+    // Shows the main form and runs the event loop until Terminate.
+    void Run();
+    void Terminate();
+
+    TForm *MainForm() const { return mainForm_; }
+    // The executable's file name without extension.
+    QString Title() const;
+
+    // The hint of the control under the pointer; HintChanged follows each
+    // change.
+    QString Hint() const { return hint_; }
+    void SetHint(const QString &Value);
+    THintController &Hints() { return *hints_; }
+
+    // The report for an exception that escaped an event handler: a modal box
+    // with OK (carry on) and Cancel (end the process at once with status 217).
+    void ShowException(const QString &Message);
+    // Reports an exception that stopped start-up; the process then ends with
+    // status 217. Returns that status.
+    int StartupFailed(const std::exception &Error);
+    static QString ReportText(const QString &Message);
+    static QString MessageOf(const std::exception &Error);
+
+    bool notify(QObject *Receiver, QEvent *Event) override;
+
+signals:
+    void HintChanged(const QString &Hint);
+
+protected:
+    bool event(QEvent *Event) override;
+
+private:
+    void AddForm(TForm *Form);
+    void installQuitSignals();
+
+    std::vector<TForm *> forms_;
+    TForm *mainForm_ = nullptr;
+    QString hint_;
+    THintController *hints_;
+};
+
+// Exit status after a failure the user was told of.
+constexpr int ExitFailureStatus = 217;

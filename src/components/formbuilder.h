@@ -1,0 +1,17 @@
+#pragma once
+
+#include "layoutreader.h"
+
+#include <QStringList>
+
+class TForm;
+
+// Builds a form from its layout tree: creates the children in stream order,
+// sets each property by name as it comes, binds On... events to the form's
+// handlers by name, binds the form's component fields by name, and finally
+// tells every component that loading is over. Raises ELayoutError naming the
+// line and the item for anything it cannot apply.
+void BuildForm(TForm &Form, const LayoutObject &Root, const QString &Resource);
+
+// The classes a layout may create.
+QStringList RegisteredClasses();
