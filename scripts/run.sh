@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds elipse and starts it on your display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "elipse is built ($root/build/src/app/elipse) but there is no display to show it on:" >&2
+    echo "run this from a desktop session, or set DISPLAY (for example under Xvfb)." >&2
+    exit 1
+fi
+exec "$root/build/src/app/elipse"
