@@ -30,7 +30,7 @@ void onQuitSignal(int)
 
 } // namespace
 
-TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv), hints_(new THintController(this))
+TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv), hints_(new THintController)
 {
     Application = this;
     setQuitOnLastWindowClosed(false);
@@ -47,6 +47,9 @@ TApplication::~TApplication()
         delete last;
     }
     mainForm_ = nullptr;
+    // Its tooltip is a window: it has to go while the application still
+    // exists.
+    delete hints_;
     Application = nullptr;
 }
 

@@ -143,14 +143,14 @@ private:
             const qint64 magnitude = current_.Integer;
             const qint64 number = negative ? -magnitude : magnitude;
             if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-                fail(QStringLiteral("%1 is out of range for %2").arg(current_.Text, Property));
+                fail(QStringLiteral("%1%2 is out of range for %3").arg(negative ? QStringLiteral("-") : QString(), current_.Text, Property));
             value.Type = LayoutValue::Kind::Integer;
             value.Integer = int(number);
             advance();
         } else if (current_.Type == Token::Kind::String) {
             value.Type = LayoutValue::Kind::String;
             value.Text = readString();
-        } else if (current_.Type == Token::Kind::Identifier) {
+        } else if (current_.Type == Token::Kind::Identifier && !isKeyword("end") && !isKeyword("object")) {
             value.Type = LayoutValue::Kind::Identifier;
             value.Text = current_.Text;
             advance();

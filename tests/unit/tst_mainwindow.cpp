@@ -1,0 +1,239 @@
+#include "circles.h"
+#include "random.h"
+#include "testapp.h"
+#include "unit1.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+QImage grab(QWidget &Window)
+{
+    return Window.screen()->grabWindow(Window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QColor A, QColor B, int Tolerance)
+{
+    return qAbs(A.red() - B.red()) <= Tolerance && qAbs(A.green() - B.green()) <= Tolerance
+           && qAbs(A.blue() - B.blue()) <= Tolerance;
+}
+
+QPoint centreOf(QWidget *W)
+{
+    return W->geometry().center();
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QSignalSpy> paints;
+
+    QStringList panelTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < form->StatusBar1->Panels.Count(); ++i)
+            texts << form->StatusBar1->Panels[i]->Text();
+        return texts;
+    }
+
+    void clickButton()
+    {
+        const int before = int(paints->count());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_VERIFY(paints->count() > before);
+        QTest::qWait(20);
+    }
+
+    // Every circle whose centre no later circle, control or the status bar
+    // covers shows its exact fill colour there.
+    void verifyBatch(const QImage &Shot, const QList<Circle> &Batch)
+    {
+        int checked = 0;
+        for (int i = 0; i < Batch.size(); ++i) {
+            const QPoint centre = Batch[i].Position + QPoint(10, 10);
+            if (!QRect(0, 0, form->ClientWidth(), form->ClientHeight()).adjusted(0, 0, -1, -1).contains(centre))
+                continue;
+            bool covered = false;
+            for (int j = i + 1; j < Batch.size(); ++j)
+                covered |= (Batch[j].Position + QPoint(10, 10) - centre).manhattanLength() <= 22;
+            for (QWidget *c : form->Components())
+                covered |= c->geometry().adjusted(-1, -1, 1, 1).contains(centre);
+            if (covered)
+                continue;
+            QCOMPARE(Shot.pixelColor(centre), Batch[i].Fill);
+            ++checked;
+        }
+        QVERIFY2(checked > 0, "no circle of the batch was visible");
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        form->InitInheritedComponent();
+        paints = std::make_unique<QSignalSpy>(form.get(), &TForm::OnPaint);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(paints->count() > 0);
+        QTest::qWait(50);
+        paints->clear();
+        RandSeed(0);
+    }
+
+    void cleanup()
+    {
+        paints.reset();
+        form.reset();
+    }
+
+    void startsAsDesigned()
+    {
+        QCOMPARE(form->size(), QSize(793, 220));
+        QCOMPARE(form->Caption(), QStringLiteral("Form1"));
+        QCOMPARE(form->Left(), 240);
+        QCOMPARE(form->Top(), 124);
+        QCOMPARE(form->Button1->geometry(), QRect(24, 8, 75, 25));
+        QCOMPARE(form->Button1->Caption(), QStringLiteral("crtaj"));
+        QCOMPARE(form->TrackBar1->geometry(), QRect(136, 8, 100, 25));
+        QCOMPARE(form->Edit1->geometry(), QRect(24, 56, 80, 22));
+        QCOMPARE(form->ListBox1->geometry(), QRect(24, 104, 100, 80));
+        QCOMPARE(form->StatusBar1->geometry(), QRect(0, 205, 793, 15));
+
+        QCOMPARE(form->TrackBar1->Position(), 1);
+        QCOMPARE(form->TrackBar1->Min(), 1);
+        QCOMPARE(form->TrackBar1->Max(), 10);
+        QCOMPARE(form->Edit1->Text(), QStringLiteral("Edit1"));
+        QCOMPARE(form->ListBox1->ItemTexts(), QStringList({"bla", "truc", "nesto", "opet neki item"}));
+        QCOMPARE(form->ListBox1->ItemIndex(), -1);
+        QVERIFY(form->ListBox1->selectedItems().isEmpty());
+        QCOMPARE(form->ListBox1->visualItemRect(form->ListBox1->item(3)).top(), 57);
+
+        QCOMPARE(panelTexts(), QStringList({"", "", ""}));
+        QCOMPARE(form->StatusBar1->Panels[0]->Width(), 350);
+        QCOMPARE(form->StatusBar1->Panels[1]->Width(), 50);
+        QCOMPARE(form->StatusBar1->Panels[2]->Width(), 50);
+        QCOMPARE(form->StatusBar1->Panels[0]->Bevel(), Controls::pbLowered);
+        QVERIFY(form->StatusBar1->SizeGrip());
+        QVERIFY(form->StatusBar1->AutoHint());
+        QVERIFY(!form->StatusBar1->SimplePanel());
+
+        // Tab order: button, slider, edit, list; the status bar is no stop.
+        QCOMPARE(TabStops(form->Button1, 4),
+                 QStringList({"Button1", "TrackBar1", "Edit1", "ListBox1", "Button1"}));
+
+        // Nothing drawn: the drawing area is one colour around the controls.
+        const QImage shot = grab(*form);
+        const QColor background = shot.pixelColor(400, 100);
+        for (int y = 0; y < 205; y += 3)
+            for (int x = 250; x < 793; x += 3)
+                QCOMPARE(shot.pixelColor(x, y), background);
+    }
+
+    void resizingTheBarFollowsTheWindow()
+    {
+        form->resize(500, 300);
+        QCOMPARE(form->StatusBar1->geometry(), QRect(0, 285, 500, 15));
+    }
+
+    void paintBeforeClickDrawsNothing()
+    {
+        form->repaint();
+        form->update();
+        QTRY_COMPARE(paints->count(), 2);
+        QCOMPARE(panelTexts(), QStringList({"", "", ""}));
+        QCOMPARE(Random(255), 139); // no number was taken
+    }
+
+    void firstClickDrawsTheFirstCircle()
+    {
+        clickButton();
+        QCOMPARE(paints->count(), 1);
+        const QImage shot = grab(*form);
+        QCOMPARE(shot.pixelColor(442, 196), QColor(218, 153, 215));
+        // The outline's top edge, nearly the pen colour under antialiasing.
+        QVERIFY2(near(shot.pixelColor(442, 186), QColor(182, 151, 139), 30),
+                 qPrintable(shot.pixelColor(442, 186).name()));
+        QCOMPARE(shot.pixelColor(441, 185), shot.pixelColor(400, 100)); // nothing outside the box
+        QCOMPARE(panelTexts(), QStringList({"", "432, 186", ""}));
+    }
+
+    void sliderAtTenDrawsTenCircles()
+    {
+        form->TrackBar1->SetPosition(10);
+        clickButton();
+        CircleModel model;
+        const QList<Circle> batch = model.Batch(10, QSize(793, 220));
+        QCOMPARE(batch.first().Position, QPoint(432, 186));
+        verifyBatch(grab(*form), batch);
+        const QPoint last = batch.last().Position;
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("%1, %2").arg(last.x()).arg(last.y()));
+    }
+
+    void everyRepaintDrawsAFreshBatch()
+    {
+        form->TrackBar1->SetPosition(4);
+        CircleModel model;
+        clickButton();
+        verifyBatch(grab(*form), model.Batch(4, QSize(793, 220)));
+
+        form->Invalidate();
+        QTRY_COMPARE(paints->count(), 2);
+        QList<Circle> batch = model.Batch(4, QSize(793, 220));
+        verifyBatch(grab(*form), batch);
+
+        form->TrackBar1->SetPosition(8);
+        form->resize(400, 150);
+        QTRY_COMPARE(paints->count(), 3);
+        batch = model.Batch(8, QSize(400, 150));
+        for (const Circle &c : batch)
+            QVERIFY(c.Position.x() < 400 && c.Position.y() < 150);
+        verifyBatch(grab(*form), batch);
+        const QPoint last = batch.last().Position;
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("%1, %2").arg(last.x()).arg(last.y()));
+    }
+
+    void ownRepaintsOfControlsDoNotRepaintTheForm()
+    {
+        clickButton();
+        QTest::qWait(100);
+        paints->clear();
+
+        // Hover and press feedback, focus, the edit's blinking cursor.
+        QTest::mouseMove(form.get(), centreOf(form->Button1));
+        QTest::mouseMove(form.get(), centreOf(form->TrackBar1));
+        QTest::mouseMove(form.get(), centreOf(form->ListBox1));
+        QTest::mouseClick(form->Edit1, Qt::LeftButton);
+        QTest::keyClicks(form->Edit1, "abc");
+        QTest::qWait(1200);
+        // The list's highlight, the slider moving, status texts.
+        QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+        form->TrackBar1->setFocus();
+        QTest::keyClick(form->TrackBar1, Qt::Key_Right);
+        form->StatusBar1->Panels[0]->SetText("status");
+        form->StatusBar1->Panels[1]->SetText("1, 2");
+        QTest::qWait(100);
+        QCOMPARE(paints->count(), 0);
+    }
+
+    void paintingSettlesAfterOneBatch()
+    {
+        // The handler writes a status text while painting: that must not
+        // bring the form back for another paint.
+        form->TrackBar1->SetPosition(10);
+        clickButton();
+        QTest::qWait(300);
+        QCOMPARE(paints->count(), 1);
+    }
+};
+
+ELIPSE_TEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
