@@ -1,14 +1,7 @@
 #include "circles.h"
-#include "random.h"
-#include "testapp.h"
-#include "unit1.h"
+#include "mainwindow.h"
 
-#include <QLabel>
 #include <QScreen>
-#include <QSignalSpy>
-#include <QWheelEvent>
-
-#include <memory>
 
 namespace {
 
@@ -34,16 +27,11 @@ class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QSignalSpy> paints;
+    std::unique_ptr<ShownMainWindow> window;
+    TForm1 *form = nullptr;
+    QSignalSpy *paints = nullptr;
 
-    QStringList panelTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < form->StatusBar1->Panels.Count(); ++i)
-            texts << form->StatusBar1->Panels[i]->Text();
-        return texts;
-    }
+    QStringList panelTexts() const { return window->PanelTexts(); }
 
     void clickButton()
     {
@@ -78,22 +66,12 @@ class tst_MainWindow : public QObject
 private slots:
     void init()
     {
-        form = std::make_unique<TForm1>();
-        form->InitInheritedComponent();
-        paints = std::make_unique<QSignalSpy>(form.get(), &TForm::OnPaint);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_VERIFY(paints->count() > 0);
-        QTest::qWait(50);
-        paints->clear();
-        RandSeed(0);
+        window = std::make_unique<ShownMainWindow>();
+        form = window->Form.get();
+        paints = window->Paints.get();
     }
 
-    void cleanup()
-    {
-        paints.reset();
-        form.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void startsAsDesigned()
     {
@@ -208,9 +186,9 @@ private slots:
         paints->clear();
 
         // Hover and press feedback, focus, the edit's blinking cursor.
-        QTest::mouseMove(form.get(), centreOf(form->Button1));
-        QTest::mouseMove(form.get(), centreOf(form->TrackBar1));
-        QTest::mouseMove(form.get(), centreOf(form->ListBox1));
+        QTest::mouseMove(form, centreOf(form->Button1));
+        QTest::mouseMove(form, centreOf(form->TrackBar1));
+        QTest::mouseMove(form, centreOf(form->ListBox1));
         QTest::mouseClick(form->Edit1, Qt::LeftButton);
         QTest::keyClicks(form->Edit1, "abc");
         QTest::qWait(1200);
