@@ -87,15 +87,23 @@ void TApplication::AddForm(TForm *Form)
         return;
     mainForm_ = Form;
     // The platform's standard Quit key asks to quit like the desktop does.
-    auto *quitKey = new QShortcut(QKeySequence::Quit, Form);
+    // Platforms without a desktop theme name none; Ctrl+Q is the one there.
+    QKeySequence quit(QKeySequence::Quit);
+    if (quit.isEmpty())
+        quit = QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto *quitKey = new QShortcut(quit, Form);
     quitKey->setContext(Qt::ApplicationShortcut);
     connect(quitKey, &QShortcut::activated, this, [this] { postEvent(this, new QEvent(QEvent::Quit)); });
 }
 
 void TApplication::Run()
 {
-    if (mainForm_)
+    if (mainForm_) {
         mainForm_->show();
+        // The new window takes the keyboard, as it would from a window
+        // manager; without one it would otherwise never become active.
+        mainForm_->activateWindow();
+    }
     exec();
 }
 

@@ -247,7 +247,8 @@ private:
             current_.Text = c;
             ++pos_;
         } else {
-            fail(QStringLiteral("unexpected character \"%1\"").arg(c));
+            // A character beyond U+FFFF is a surrogate pair: name all of it.
+            fail(QStringLiteral("unexpected character \"%1\"").arg(text_.mid(pos_, c.isHighSurrogate() ? 2 : 1)));
         }
     }
 

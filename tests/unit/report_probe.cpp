@@ -1,0 +1,121 @@
+// A small program on the layer for what ends a process: run by tst_process.
+//
+//   report_probe MODE ANSWER
+//
+// MODE: startup (the form has no layout), handler (a click handler throws),
+// paint (the first paint throws), close, quit-event, quit-key.
+// ANSWER: ok or cancel, the button pressed on an exception report.
+// Prints the report's title and text, and "carried on" when the event loop
+// went on after a report.
+
+#include "application.h"
+#include "controls.h"
+#include "sysutils.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+class TProbeForm : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TButton *Fail MEMBER Fail)
+
+public:
+    TButton *Fail = nullptr;
+    bool FailNextPaint = false;
+    int PaintsAfterFailure = 0;
+
+public slots:
+    void FailClick(QObject *) { throw Exception(QStringLiteral("Something broke")); }
+    void ProbePaint(QObject *)
+    {
+        if (FailNextPaint) {
+            FailNextPaint = false;
+            throw Exception(QStringLiteral("Paint failed"));
+        }
+        ++PaintsAfterFailure;
+    }
+};
+
+class TMissingForm : public TForm
+{
+    Q_OBJECT
+};
+
+namespace {
+
+void say(const QString &Text)
+{
+    std::printf("%s\n", qPrintable(Text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    RequireDerivedFormResource = true;
+    const QString mode = argc > 1 ? argv[1] : "";
+    const bool ok = argc > 2 && QByteArray(argv[2]) == "ok";
+
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [ok] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != "ExceptionReport")
+            return;
+        say("title: " + box->windowTitle());
+        say("text: " + box->text());
+        say(QStringLiteral("default: ") + (box->defaultButton() == box->button(QMessageBox::Ok) ? "OK" : "other"));
+        box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    answerer.start(20);
+
+    TProbeForm *probe = nullptr;
+    try {
+        Application->Initialize();
+        if (mode == "startup") {
+            TMissingForm *missing = nullptr;
+            Application->CreateForm(missing);
+        }
+        Application->CreateForm(probe);
+    } catch (const std::exception &error) {
+        return Application->StartupFailed(error);
+    }
+
+    if (mode == "handler") {
+        QTimer::singleShot(50, [probe] {
+            QTest::mouseClick(probe->Fail, Qt::LeftButton);
+            say("carried on");
+            Application->MainForm()->close();
+        });
+    } else if (mode == "paint") {
+        probe->FailNextPaint = true;
+        QTimer::singleShot(50, [probe] {
+            probe->Invalidate();
+            QTimer::singleShot(200, [probe] {
+                probe->Invalidate();
+                QTimer::singleShot(200, [probe] {
+                    say(probe->PaintsAfterFailure > 0 ? "carried on" : "no paint after the failure");
+                    Application->MainForm()->close();
+                });
+            });
+        });
+    } else if (mode == "close") {
+        QTimer::singleShot(50, [probe] { probe->close(); });
+    } else if (mode == "quit-event") {
+        QTimer::singleShot(50, [] { QCoreApplication::postEvent(Application, new QEvent(QEvent::Quit)); });
+    } else if (mode == "quit-key") {
+        QTimer::singleShot(50, [probe] { QTest::keyClick(probe, Qt::Key_Q, Qt::ControlModifier); });
+    }
+    QObject::connect(probe, &QObject::destroyed, [] { say("window freed"); });
+    Application->Run();
+    say("loop ended");
+    return 0;
+}
+
+#include "report_probe.moc"

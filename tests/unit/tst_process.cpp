@@ -1,0 +1,112 @@
+#include "testapp.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+struct Run
+{
+    int ExitCode = -1;
+    QString Output;
+};
+
+Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(Program, Arguments);
+    if (!process.waitForStarted())
+        return {};
+    if (SignalAfterStart) {
+        QTest::qWait(700);
+        ::kill(pid_t(process.processId()), SignalAfterStart);
+    }
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, QString::fromUtf8(process.readAllStandardOutput())};
+    }
+    Run result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+    result.Output = QString::fromUtf8(process.readAllStandardOutput());
+    return result;
+}
+
+const QString pressLines = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+
+} // namespace
+
+class tst_Process : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exceptionReports_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("carriedOn");
+        const QString missing = QStringLiteral(
+                "Form resource TMissingForm not found. For resourceless forms CreateNew constructor must be used. "
+                "See the global variable RequireDerivedFormResource.");
+        QTest::newRow("start-up, OK") << "startup" << "ok" << 217 << missing << false;
+        QTest::newRow("start-up, Cancel") << "startup" << "cancel" << 217 << missing << false;
+        QTest::newRow("handler, OK") << "handler" << "ok" << 0 << "Something broke." << true;
+        QTest::newRow("handler, Cancel") << "handler" << "cancel" << 217 << "Something broke." << false;
+        QTest::newRow("paint, OK") << "paint" << "ok" << 0 << "Paint failed." << true;
+        QTest::newRow("paint, Cancel") << "paint" << "cancel" << 217 << "Paint failed." << false;
+    }
+
+    void exceptionReports()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(bool, carriedOn);
+        const Run r = run(PROBE_PATH, {mode, answer});
+        QCOMPARE(r.ExitCode, exitCode);
+        const QStringList lines = r.Output.split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("title: report_probe"));
+        QVERIFY2(r.Output.contains("text: " + message + pressLines + "\ndefault: OK\n"), qPrintable(r.Output));
+        QCOMPARE(r.Output.count("title: "), 1);
+        QCOMPARE(r.Output.contains("carried on"), carriedOn);
+        QCOMPARE(r.Output.contains("loop ended"), carriedOn);
+    }
+
+    void quittingClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("close box") << "close";
+        QTest::newRow("quit request") << "quit-event";
+        QTest::newRow("quit key") << "quit-key";
+    }
+
+    void quittingClosesTheWindow()
+    {
+        QFETCH(QString, mode);
+        const Run r = run(PROBE_PATH, {mode});
+        QCOMPARE(r.ExitCode, 0);
+        QCOMPARE(r.Output, QStringLiteral("loop ended\nwindow freed\n"));
+    }
+
+    void theProgramEndsCleanlyOnSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void theProgramEndsCleanlyOnSignals()
+    {
+        QFETCH(int, signal);
+        QCOMPARE(run(ELIPSE_PATH, {}, signal).ExitCode, 0);
+    }
+};
+
+ELIPSE_TEST_MAIN(tst_Process)
+#include "tst_process.moc"
