@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(window->Paints->count(), 0);
     }
 
+    void spaceOrEnterOnTheButtonDraws_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void spaceOrEnterOnTheButtonDraws()
+    {
+        QFETCH(int, key);
+        form->Button1->setFocus();
+        QTest::keyClick(form->Button1, Qt::Key(key));
+        QTRY_COMPARE(window->Paints->count(), 1);
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("432, 186"));
+    }
+
     void theNewCountTakesEffectAtTheNextPaint()
     {
         QTest::mouseClick(form->Button1, Qt::LeftButton);
