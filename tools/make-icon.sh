@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Draws the application icon: a few overlapping circles on a rounded tile,
-# saved as one RGBA master and as the six-size icon the program embeds.
+# Draws the application icon: three overlapping circles on a rounded tile.
+# Writes, from one 256-pixel RGBA master:
+#   MAINICON.ico             the six-size icon the program embeds
+#   icons/NxN.png            each size alone, for the desktop's icon theme
+#   icons/elipse.svg         the same drawing as a scalable icon
+#   elipse.icns              the macOS bundle icon
 # Usage: tools/make-icon.sh [output folder]   (default: src/app/resources)
 set -euo pipefail
-out=${1:-"$(dirname "$0")/../src/app/resources"}
-mkdir -p "$out"
-master="$out/elipse-256.png"
+out=${1:-"$(cd "$(dirname "$0")/.." && pwd)/src/app/resources"}
+mkdir -p "$out/icons"
+master="$out/icons/256x256.png"
 
-convert -size 256x256 xc:none \
-    -fill '#f4f1ea' -stroke '#6b6b6b' -strokewidth 6 -draw 'roundrectangle 10,10 245,245 40,40' \
-    -strokewidth 8 \
-    -fill '#d799da' -stroke '#b6978b' -draw 'circle 92,104 92,44' \
-    -fill '#6fb3e0' -stroke '#2f5f8a' -draw 'circle 164,92 164,42' \
-    -fill '#f2c14e' -stroke '#a3771b' -draw 'circle 128,170 128,118' \
-    -define png:color-type=6 "PNG32:$master"
+# One description of the drawing, used for both the raster master and the SVG.
+tile='roundrectangle 10,10 245,245 40,40'
+circles=(
+    '#d799da #b6978b 92 104 60'
+    '#6fb3e0 #2f5f8a 164 92 50'
+    '#f2c14e #a3771b 128 170 52'
+)
 
+draw=(-fill '#f4f1ea' -stroke '#6b6b6b' -strokewidth 6 -draw "$tile" -strokewidth 8)
+svg_circles=""
+for c in "${circles[@]}"; do
+    read -r fill stroke cx cy r <<<"$c"
+    draw+=(-fill "$fill" -stroke "$stroke" -draw "circle $cx,$cy $cx,$((cy - r))")
+    svg_circles+="  <circle cx=\"$cx\" cy=\"$cy\" r=\"$r\" fill=\"$fill\" stroke=\"$stroke\" stroke-width=\"8\"/>"$'\n'
+done
+
+convert -size 256x256 xc:none "${draw[@]}" "PNG32:$master"
+for size in 128 64 48 32 16; do
+    convert "$master" -resize "${size}x${size}" "PNG32:$out/icons/${size}x${size}.png"
+done
 convert "$master" -define icon:auto-resize=256,128,64,48,32,16 "$out/MAINICON.ico"
-echo "wrote $master and $out/MAINICON.ico"
+
+cat >"$out/icons/elipse.svg" <<SVG
+<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <rect x="10" y="10" width="235" height="235" rx="40" ry="40" fill="#f4f1ea" stroke="#6b6b6b" stroke-width="6"/>
+${svg_circles}</svg>
+SVG
+
+png2icns "$out/elipse.icns" "$master" "$out/icons/128x128.png" "$out/icons/48x48.png" \
+    "$out/icons/32x32.png" "$out/icons/16x16.png" >/dev/null
+echo "wrote the icon files in $out"
