@@ -12,6 +12,8 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick procps
     # sanitizer and fuzzing builds
     clang libclang-rt-14-dev valgrind
+    # real-window scenarios and the event storm (standard library only)
+    python3
 )
 
 missing=()

@@ -1,0 +1,393 @@
+#!/usr/bin/python3
+"""Real-window scenarios: the built elipse on its own Xvfb, driven by
+xdotool, judged from screenshots, window lists and its exit status.
+
+Expected pictures come from model.py: the program's random sequence
+replayed for exactly the paints each scenario causes.
+
+    scenarios.py --app build/src/app/elipse [--artifacts DIR] [--screenshot PNG] NAME...
+"""
+
+import argparse
+import os
+import signal
+import sys
+import time
+from collections import Counter
+
+import model
+import xsession
+from model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
+from xsession import Session, check
+
+SCENARIOS = {}
+
+
+def scenario(fn):
+    SCENARIOS[fn.__name__] = fn
+    return fn
+
+
+# ------------------------------------------------------------------ helpers
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def item_point(index):
+    """A point inside list item `index` (19 px each below the 1 px frame)."""
+    return LIST[0] + 16, LIST[1] + 1 + model.ITEM_H * index + model.ITEM_H // 2
+
+
+def panel_interior(k, client_w, client_h):
+    x0 = sum(model.PANEL_WIDTHS[:k])
+    return x0 + 1, client_h - STATUS_H + 1, model.PANEL_WIDTHS[k] - 2, STATUS_H - 2
+
+
+def panel_shows_text(img, k, bg):
+    return img.colours(*panel_interior(k, img.width, img.height)) != {bg}
+
+
+def settle(s, label, quiet=0.15):
+    """A client screenshot once the program has had time to act on what
+    was sent and two screenshots in a row agree (a focused edit's
+    blinking cursor aside)."""
+    time.sleep(quiet)
+    last = s.client_shot(label)
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        img = s.client_shot(label)
+        if model.masked(img, [EDIT]) == model.masked(last, [EDIT]):
+            return img
+        last = img
+    return last
+
+
+def near(actual, expected, other_colours, share=0.15, slack=4):
+    """Whether a blended rim pixel is close to the pen colour: each channel
+    within a share of the largest contrast to the colours it blends with."""
+    for c in range(3):
+        spread = max(abs(o[c] - expected[c]) for o in other_colours)
+        if abs(actual[c] - expected[c]) > share * spread + slack:
+            return False
+    return True
+
+
+def check_batch(s, batch, bg, label, min_centres):
+    """Waits for the picture of one paint, then checks each uncovered
+    circle centre (exact fill colour), each uncovered top rim pixel (close to
+    the outline colour) and the background wherever no circle can be."""
+    w, h = s.x.geometry(s.window)[2:]
+    centres = model.visible_centres(batch, w, h)
+    check(len(centres) >= min_centres,
+          "scenario too weak: only %d visible circle centres in %r" % (len(centres), batch))
+    deadline = time.monotonic() + 4
+    while True:
+        img = s.client_shot(label)
+        wrong = [(c, p, img.pixel(*p)) for c, p in centres if img.pixel(*p) != c.fill]
+        if not wrong or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    check(not wrong, "%s: circle centres (circle, pixel, seen) not in their fill colour: %r"
+          % (label, wrong))
+    rims = 0
+    for i, c in enumerate(batch):
+        rx, ry = c.x + model.CIRCLE // 2, c.y
+        if (ry >= h or any(model.inside(rx, ry, r, 1) for r in model.obstacles(w, h))
+                or any(model.covers(later, rx, ry) for later in batch[i + 1:])):
+            continue
+        rims += 1
+        seen = img.pixel(rx, ry)
+        check(near(seen, c.outline, [bg, c.fill]),
+              "%s: top rim pixel %r of %r is %r, not close to the outline colour" % (label, (rx, ry), c, seen))
+    check(rims >= 1, "scenario too weak: no visible rim pixel")
+    points = model.background_points(batch, w, h)
+    stray = [(p, img.pixel(*p)) for p in points if img.pixel(*p) != bg]
+    check(not stray, "%s: background points not in the window colour %r: %r" % (label, bg, stray[:10]))
+    return img
+
+
+def bbox_of_non(img, rect, colour, grow=6):
+    x, y, w, h = rect
+    xs, ys = [], []
+    for j in range(max(0, y - grow), min(img.height, y + h + grow)):
+        for i in range(max(0, x - grow), min(img.width, x + w + grow)):
+            if img.pixel(i, j) != colour:
+                xs.append(i)
+                ys.append(j)
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def text_columns(img, rect):
+    """(first, last) column of dark (text) pixels inside a rectangle."""
+    x, y, w, h = rect
+    cols = [i for i in range(x, x + w) if any(sum(img.pixel(i, j)) < 350 for j in range(y, y + h))]
+    return (cols[0], cols[-1]) if cols else None
+
+
+def drag_slider_to_end(s):
+    ox, oy = s.client_origin()
+    hx, hy = SLIDER[0] + 7, centre(SLIDER)[1]   # the handle sits at the left at value 1
+    steps = []
+    for dx in range(0, SLIDER[2] + 30, 12):
+        steps += ["mousemove", ox + hx + dx, oy + hy]
+    s.xdotool("mousemove", ox + hx, oy + hy, "mousedown", 1, *steps, "mouseup", 1)
+
+
+def startup_picture(s):
+    """Checks the window as it first appears; returns the window colour
+    (measured: the commonest colour) and the picture."""
+    tops = s.toplevels()
+    check([(name, geo) for _, name, geo in tops] == [("Form1", (240, 124, DESIGN_W, DESIGN_H))],
+          "expected only Form1 at 240,124 793x220, mapped: %r" % tops)
+    img = settle(s, "startup")
+    bg = Counter(img.data[i:i + 3] for i in range(0, len(img.data), 3 * 7)).most_common(1)[0][0]
+    bg = tuple(bg)
+    for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W, STATUS_H)):
+        box = bbox_of_non(img, rect, bg)
+        check(box == rect, "start-up: control drawn at %r, expected %r" % (box, rect))
+    box = bbox_of_non(img, SLIDER, bg)
+    check(box is not None and SLIDER[0] <= box[0] and box[0] + box[2] <= SLIDER[0] + SLIDER[2]
+          and SLIDER[1] <= box[1] and box[1] + box[3] <= SLIDER[1] + SLIDER[3] and box[2] >= 0.9 * SLIDER[2],
+          "start-up: slider drawn at %r, expected inside %r across its width" % (box, SLIDER))
+    foreign = [(x, y) for y in range(DESIGN_H) for x in range(DESIGN_W)
+               if img.pixel(x, y) != bg and not any(model.inside(x, y, r, 2) for r in model.obstacles(DESIGN_W, DESIGN_H))]
+    check(not foreign, "start-up: something is drawn on the form at %r" % foreign[:10])
+    for k in range(3):
+        check(not panel_shows_text(img, k, bg), "start-up: status panel %d is not empty" % k)
+    return bg, img
+
+
+# ---------------------------------------------------------------- scenarios
+
+@scenario
+def startup_click(s, args):
+    """Start-up picture; a click at slider 1; the slider dragged to 10 (no
+    repaint); a click drawing the next 10 circles of the sequence."""
+    gen = model.Generator()
+    bg, _ = startup_picture(s)
+
+    s.click(*centre(BUTTON))
+    s.move_away()
+    first = model.paint(gen, 1, DESIGN_W, DESIGN_H)
+    img = check_batch(s, first, bg, "click-at-1", min_centres=1)
+    check(img.pixel(442, 196) == (218, 153, 215), "first circle's centre (442,196) is %r" % (img.pixel(442, 196),))
+    check(panel_shows_text(img, 1, bg), "status panel 1 does not show the last circle's position")
+    check(not panel_shows_text(img, 2, bg), "status panel 2 shows text before the slider moved")
+
+    drag_slider_to_end(s)
+    s.move_away()
+    dragged = settle(s, "slider-dragged")
+    check(model.drawing_area(dragged) == model.drawing_area(img), "moving the slider changed the drawing (a form repaint?)")
+    check(panel_shows_text(dragged, 2, bg), "status panel 2 does not show the slider's value")
+
+    s.click(*centre(BUTTON))
+    s.move_away()
+    img = check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    s.assert_no_error_box()
+    if args.screenshot:
+        img.write_png(args.screenshot)
+        print("wrote", args.screenshot)
+
+
+@scenario
+def resize(s, args):
+    """The slider set with keys, a click, then resizes: each paints a new
+    batch drawn over the new client size; the status bar follows."""
+    gen = model.Generator()
+    bg, _ = startup_picture(s)
+    s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
+    s.key("End")
+    s.move_away()
+    check(panel_shows_text(settle(s, "slider-end"), 2, bg), "End on the slider did not report a value")
+    s.click(*centre(BUTTON))
+    s.move_away()
+    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click", min_centres=6)
+
+    for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
+        s.resize(w, h)
+        s.wait_for(lambda: s.x.geometry(s.window)[2:] == (w, h), 5, "window at %dx%d" % (w, h))
+        img = check_batch(s, model.paint(gen, 10, w, h), bg, "resized-%dx%d" % (w, h), min_centres=6)
+        check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
+        grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
+        check(grip is not None and grip[0] + grip[2] >= w - 2,
+              "%dx%d: the status bar does not reach the right edge" % (w, h))
+    s.assert_no_error_box()
+
+
+@scenario
+def edit_blink(s, args):
+    """The edit's blinking cursor repaints only the edit: the drawing stays."""
+    gen = model.Generator()
+    bg, _ = startup_picture(s)
+    s.click(*centre(BUTTON))
+    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
+    s.click(*centre(EDIT))
+    s.move_away()
+    time.sleep(0.2)
+    shots, start = [], time.monotonic()
+    while time.monotonic() - start < 3:
+        shots.append(s.client_shot("blinking"))
+        time.sleep(0.1)
+    check(len({shot.crop(*EDIT).data for shot in shots}) >= 2,
+          "the edit's cursor never blinked in 3 s: the scenario proves nothing")
+    changed = [i for i, shot in enumerate(shots) if model.drawing_area(shot) != model.drawing_area(shots[0])]
+    check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
+    s.assert_no_error_box()
+
+
+@scenario
+def list_clicks(s, args):
+    """Clicking an item copies its text into the edit, without repainting
+    the form."""
+    gen = model.Generator()
+    bg, start = startup_picture(s)
+    s.click(*centre(BUTTON))
+    drawn = check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
+    initial_edit = start.crop(*EDIT).data
+
+    seen = {}
+    for index in (0, 3, 1, 2, 0, 3):
+        s.click(*item_point(index))
+        s.move_away()
+        img = settle(s, "item-%d" % index)
+        edit = img.crop(*EDIT).data
+        check(edit != initial_edit, "clicking %r left the edit as it was" % model.LIST_ITEMS[index])
+        check(seen.setdefault(index, edit) == edit,
+              "clicking %r twice showed two different edit texts" % model.LIST_ITEMS[index])
+        check(model.drawing_area(img) == model.drawing_area(drawn), "a list click repainted the form")
+    widths = []
+    for index, text in enumerate(model.LIST_ITEMS):  # listed shortest text first
+        cols = text_columns(xsession.Image(EDIT[2], EDIT[3], seen[index]), (2, 2, EDIT[2] - 4, EDIT[3] - 4))
+        check(cols is not None, "no text in the edit after clicking %r" % text)
+        widths.append(cols[1] - cols[0] + 1)
+    check(widths == sorted(set(widths)), "edit text widths should grow with the item's length: %r" % widths)
+    check(widths[-1] >= EDIT[2] - 10, "'opet neki item' should fill the edit's width: %r" % widths)
+    s.assert_no_error_box()
+
+
+def wait_tooltip(s, timeout):
+    def probe():
+        tips = [t for t in s.toplevels() if t[1] != xsession.MAIN_TITLE]
+        return tips[0] if tips else None
+    return s.wait_for(probe, timeout, "a tooltip window", interval=0.01)
+
+
+def wait_no_tooltip(s, timeout):
+    s.wait_for(lambda: [t for t in s.toplevels() if t[1] != xsession.MAIN_TITLE] == [] or None,
+               timeout, "the tooltip to hide", interval=0.01)
+
+
+HINTED = [
+    # where, short hint (WM_NAME of the tooltip), seconds on screen
+    ("button", centre(BUTTON), "crtanje elipsi ", 2.5 + 0.2 * 15),
+    ("list", item_point(2), "prepisi ", 2.5 + 0.2 * 8),
+]
+
+
+@scenario
+def hints(s, args):
+    """Hovering: the long hint in status panel 0 at once, the short hint as a
+    tooltip after 0.5 s for 2.5 s + 0.2 s per character; the slider shows
+    none and clears panel 0; a key or a mouse press hides the tooltip."""
+    bg, _ = startup_picture(s)
+    s.click(400, 100)  # an empty spot: the window takes the keyboard
+    panel_texts = {}
+    for name, point, short_hint, duration in HINTED:
+        s.move(*centre(SLIDER))
+        time.sleep(0.3)
+        s.move(*point)
+        moved = time.monotonic()
+        tip = wait_tooltip(s, 3)
+        appeared = time.monotonic()
+        check(0.40 <= appeared - moved <= 0.68,
+              "%s: tooltip appeared %.3f s after the pointer stopped, expected 0.5 s" % (name, appeared - moved))
+        check(tip[1] == short_hint, "%s: tooltip WM_NAME %r, expected %r" % (name, tip[1], short_hint))
+        px, py = s.client_origin()[0] + point[0], s.client_origin()[1] + point[1]
+        tx, ty = tip[2][:2]
+        check(px - 10 <= tx <= px + 40 and py <= ty <= py + 40,
+              "%s: tooltip at %r, pointer at %r" % (name, (tx, ty), (px, py)))
+        img = s.client_shot("hint-" + name)
+        check(panel_shows_text(img, 0, bg), "%s: status panel 0 is empty while hovering" % name)
+        panel_texts[name] = img.crop(*panel_interior(0, img.width, img.height)).data
+        wait_no_tooltip(s, duration + 3)
+        shown = time.monotonic() - appeared
+        check(duration - 0.3 <= shown <= duration + 0.45,
+              "%s: tooltip shown for %.2f s, expected %.1f s" % (name, shown, duration))
+    check(panel_texts["button"] != panel_texts["list"], "button and list put the same text into panel 0")
+
+    s.move(*centre(SLIDER))
+    time.sleep(1.2)
+    check([name for _, name, _ in s.toplevels()] == [xsession.MAIN_TITLE],
+          "a window appeared over the slider: %r" % s.toplevels())
+    check(not panel_shows_text(s.client_shot("over-slider"), 0, bg), "status panel 0 not cleared over the slider")
+
+    ox, oy = s.client_origin()
+    dismissals = [
+        ("key press", lambda: s.xdotool("key", "shift")),
+        ("mouse press", lambda: s.xdotool("mousedown", 1)),
+    ]
+    for i, (how, action) in enumerate(dismissals):
+        x, y = item_point(1 + i)
+        s.xdotool("mousemove", ox + x, oy + y)
+        wait_tooltip(s, 2)
+        action()
+        wait_no_tooltip(s, 0.3)
+        time.sleep(0.7)
+        check(len(s.toplevels()) == 1, "%s: the tooltip came back without a move" % how)
+        s.xdotool("mouseup", 1)
+    s.assert_no_error_box()
+
+
+QUITS = [
+    ("WM_DELETE_WINDOW", lambda s: s.x.send_delete_window(s.window)),
+    ("Ctrl+Q", lambda s: s.key("ctrl+q")),
+    ("SIGTERM", lambda s: s.proc.send_signal(signal.SIGTERM)),
+    ("SIGINT", lambda s: s.proc.send_signal(signal.SIGINT)),
+]
+
+
+@scenario
+def quit(s, args):
+    """Each way of ending the program ends it with status 0, after some use."""
+    for n, (how, action) in enumerate(QUITS):
+        if n:
+            s.launch()
+        s.click(*centre(BUTTON))          # draws, and gives the window the keyboard
+        s.click(*item_point(3))
+        time.sleep(0.3)
+        s.assert_no_error_box()
+        action(s)
+        status = s.wait_exit(10)
+        check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()))
+
+
+# --------------------------------------------------------------------- main
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--app", required=True, help="the elipse binary")
+    parser.add_argument("--artifacts", default=xsession.default_artifacts(),
+                        help="where screenshots of a failed run go")
+    parser.add_argument("--screenshot", help="write the window after the 10-circle click here (startup_click)")
+    parser.add_argument("names", nargs="*", help="scenarios to run (default: all): %s" % ", ".join(SCENARIOS))
+    args = parser.parse_args()
+    model.self_check()
+    xsession.require_tools()
+    failed = []
+    for name in args.names or list(SCENARIOS):
+        started = time.monotonic()
+        try:
+            with Session(os.path.abspath(args.app), args.artifacts, name) as s:
+                SCENARIOS[name](s, args)
+            print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+        except xsession.ScenarioFailure as e:
+            print("FAIL %s: %s" % (name, e), flush=True)
+            failed.append(name)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""Event storm: a seeded random stream of X input events against the real
+elipse on its own Xvfb.
+
+Moves, clicks, double clicks, slider drags, wheel notches, keys (Tab,
+arrows, Home/End, ...), typing into the edit and resizes down to 1x1 and
+back, sent through `xdotool -` in batches. Meanwhile a watcher lists the
+mapped top-level windows every 50 ms: only the main window and the
+tooltip may ever show. After each batch the window is put back to its
+design size and the resident memory sampled. At the end the program must
+still answer a click on the button and close with exit status 0.
+
+    storm.py --app build/src/app/elipse [--events N] [--seed S]
+    (or STORM_EVENTS / STORM_SEED in the environment)
+"""
+
+import argparse
+import os
+import random
+import statistics
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "realwindow"))
+
+import model  # noqa: E402
+import xsession  # noqa: E402
+from xsession import Session, check  # noqa: E402
+
+ALLOWED_WINDOWS = {xsession.MAIN_TITLE, "crtanje elipsi ", "prepisi "}
+BATCH = 250
+NAV_KEYS = ["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next",
+            "space", "Return", "BackSpace", "Delete", "Escape", "ctrl+a", "ctrl+z", "shift+Right",
+            "shift+Home", "a", "Z", "7"]
+TEXT = "abcdefghijklmnopqrstuvwxyzABCXYZ0123456789.,-"
+
+
+class Storm:
+    """Turns a seed into xdotool script lines; the same seed always gives
+    the same lines."""
+
+    def __init__(self, seed):
+        self.rng = random.Random(seed)
+
+    def point(self):
+        r = self.rng.random()
+        if r < 0.6:  # on or near a control
+            x, y, w, h = self.rng.choice(model.CONTROLS)
+            return x + self.rng.randrange(-4, w + 4), y + self.rng.randrange(-4, h + 4)
+        if r < 0.95:  # anywhere on the design-size window
+            return self.rng.randrange(model.DESIGN_W), self.rng.randrange(model.DESIGN_H)
+        return self.rng.randrange(-60, 900), self.rng.randrange(-60, 300)  # off it too
+
+    def action(self, ox, oy, window):
+        """One user action: a list of xdotool commands."""
+        rng = self.rng
+        r = rng.random()
+        x, y = self.point()
+        at = "mousemove %d %d" % (ox + x, oy + y)
+        if r < 0.35:
+            return [at]
+        if r < 0.55:
+            return [at, "click --delay 1 1"]
+        if r < 0.60:
+            return [at, "click --repeat 2 --delay 15 1"]
+        if r < 0.66:
+            sx, sy, sw, sh = model.SLIDER
+            y0 = oy + sy + sh // 2
+            cmds = ["mousemove %d %d" % (ox + sx + rng.randrange(sw), y0), "mousedown 1"]
+            for _ in range(rng.randrange(1, 6)):
+                cmds.append("mousemove %d %d" % (ox + sx + rng.randrange(-30, sw + 30), y0 + rng.randrange(-20, 20)))
+            return cmds + ["mouseup 1"]
+        if r < 0.72:
+            return [at, "click --delay 1 %d" % rng.choice((4, 5))]
+        if r < 0.88:
+            return ["key --delay 1 %s" % rng.choice(NAV_KEYS)]
+        if r < 0.95:
+            ex, ey, ew, eh = model.EDIT
+            text = "".join(rng.choice(TEXT) for _ in range(rng.randrange(1, 12)))
+            return ["mousemove %d %d" % (ox + ex + rng.randrange(ew), oy + ey + rng.randrange(eh)),
+                    "click --delay 1 1", "key --delay 1 ctrl+a", "type --delay 1 %s" % text]
+        w, h = rng.choice([(1, 1), (2, 3), (30, 20), (150, 60), (rng.randrange(1, 1000), rng.randrange(1, 560)),
+                           (model.DESIGN_W, model.DESIGN_H)])
+        return ["windowsize %d %d %d" % (window, w, h)]
+
+
+class Watcher(threading.Thread):
+    """Lists the mapped top-level windows every 50 ms on its own connection."""
+
+    def __init__(self, display_number):
+        super().__init__(daemon=True)
+        self.x = xsession.XConnection(display_number)
+        self.stop = threading.Event()
+        self.foreign = []
+        self.polls = 0
+
+    def run(self):
+        while not self.stop.is_set():
+            for w, name, geo in self.x.mapped_toplevels():
+                if name not in ALLOWED_WINDOWS:
+                    self.foreign.append((w, name, geo))
+            self.polls += 1
+            self.stop.wait(0.05)
+        self.x.close()
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def wait_idle(s, cap=5.0):
+    """Until the program has worked off what was sent: no CPU used for 0.1 s."""
+    deadline = time.monotonic() + cap
+    last = cpu_ticks(s.proc.pid)
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = cpu_ticks(s.proc.pid)
+        if now - last <= 1:
+            return
+        last = now
+
+
+def run(args):
+    print("storm: seed %d, %d events" % (args.seed, args.events), flush=True)
+    storm = Storm(args.seed)
+    started = time.monotonic()
+    rss, sent = [], 0
+    with Session(os.path.abspath(args.app), args.artifacts, "storm") as s:
+        watcher = Watcher(s.display_number)
+        watcher.start()
+        try:
+            ox, oy = s.client_origin()
+            s.click(400, 100)  # the window takes the keyboard
+            while sent < args.events:
+                n = min(BATCH, args.events - sent)
+                lines = [cmd for _ in range(n) for cmd in storm.action(ox, oy, s.window)]
+                lines += ["windowsize %d %d %d" % (s.window, model.DESIGN_W, model.DESIGN_H),
+                          "mousemove %d %d" % (xsession.SCREEN_W - 5, xsession.SCREEN_H - 5)]
+                s.xdotool("-", script="\n".join(lines) + "\n")
+                sent += n
+                wait_idle(s)
+                check(s.alive(), "the program ended (status %s) after %d events" % (s.proc.returncode, sent))
+                check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
+                rss.append(s.rss_kib())
+            s.wait_for(lambda: s.x.geometry(s.window)[2:] == (model.DESIGN_W, model.DESIGN_H), 5,
+                       "the window back at its design size")
+
+            # Still answering: a click on the button changes the drawing.
+            s.move_away()
+            wait_idle(s)
+            before = s.client_shot("before-final-click")
+            s.click(60, 20)
+            s.move_away()
+            clicked = time.monotonic()
+            s.wait_for(lambda: drawing_changed(s, before), 1.0, "the click to change the drawing", interval=0)
+            response = time.monotonic() - clicked
+            watcher.stop.set()
+            watcher.join()
+            check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
+            check(watcher.polls > 0, "the window watcher never ran")
+
+            quarter = max(1, len(rss) // 4)
+            first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
+            summary = ("storm: seed %d, %d events in %.0f s, %d window polls, RSS KiB first-quarter median %d, "
+                       "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
+                       % (args.seed, sent, time.monotonic() - started, watcher.polls, first, last, last - first,
+                          min(rss), max(rss), response))
+            print(summary, flush=True)
+            if args.rss_limit_kib > 0:
+                check(last - first < args.rss_limit_kib,
+                      "resident memory grew by %d KiB (limit %d): %r" % (last - first, args.rss_limit_kib, rss))
+
+            s.x.send_delete_window(s.window)
+            status = s.wait_exit(20)
+            check(status == 0, "close: exit status %s; output:\n%s" % (status, s.output()))
+        finally:
+            watcher.stop.set()
+
+
+def drawing_changed(s, before):
+    return model.drawing_area(s.client_shot("after-final-click")) != model.drawing_area(before)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--events", type=int, default=int(os.environ.get("STORM_EVENTS", 20000)))
+    parser.add_argument("--seed", type=int,
+                        default=int(os.environ.get("STORM_SEED", int.from_bytes(os.urandom(4), "little"))))
+    parser.add_argument("--rss-limit-kib", type=int, default=2048,
+                        help="allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
+    parser.add_argument("--artifacts", default=xsession.default_artifacts())
+    args = parser.parse_args()
+    xsession.require_tools()
+    try:
+        run(args)
+    except xsession.ScenarioFailure as e:
+        print("FAIL storm (seed %d; rerun with --seed %d): %s" % (args.seed, args.seed, e), flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
