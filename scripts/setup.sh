@@ -14,6 +14,8 @@ packages=(
     clang libclang-rt-14-dev valgrind
     # real-window scenarios and the event storm (standard library only)
     python3
+    # the package and its launcher entry, metadata and icons
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
