@@ -113,10 +113,14 @@ private:
     {
         const QMetaObject *meta = Target.metaObject();
         const QByteArray name = Property.Name.toLatin1();
-        const int signal = meta->indexOfSignal(name + "(QObject*)");
-        if (Property.Name.startsWith(QLatin1String("On")) && signal >= 0) {
-            bindEvent(Target, Item, Property, meta->method(signal));
-            return;
+        // Only an On... name can be an event: looking a signal up searches
+        // every method of the class and its bases, so skip it for the rest.
+        if (Property.Name.startsWith(QLatin1String("On"))) {
+            const int signal = meta->indexOfSignal(name + "(QObject*)");
+            if (signal >= 0) {
+                bindEvent(Target, Item, Property, meta->method(signal));
+                return;
+            }
         }
         const int index = meta->indexOfProperty(name.constData());
         if (index < 0 || !isPublished(meta, index))
