@@ -125,7 +125,11 @@ private:
         property.Line = current_.Line;
         property.Name = current_.Text;
         advance();
-        expectSymbol(u'=', QStringLiteral("after \"%1\"").arg(property.Name));
+        // The message is only built when the "=" is missing.
+        if (isSymbol(u'='))
+            advance();
+        else
+            expectSymbol(u'=', QStringLiteral("after \"%1\"").arg(property.Name));
         property.Value = readValue(property.Name, Depth);
         return property;
     }
