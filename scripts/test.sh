@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds elipse and runs every test.
+# Installs what is missing, builds elipse and runs every test: first the
+# sanitizer build with the layout fuzzer (scripts/sanitize.sh, build-asan/),
+# then the main build, whose CTest summary ends the output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+sanitize_status=0
+"$root/scripts/sanitize.sh" || sanitize_status=$?
+if ((sanitize_status != 0)); then
+    echo "test: the sanitizer stage FAILED (status $sanitize_status, see above); the main tests follow" >&2
+fi
 "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure --timeout 600
+# The fuzzer exists only in the clang build above.
+ctest --output-on-failure --timeout 600 --label-exclude '^fuzz$'
+exit "$sanitize_status"
