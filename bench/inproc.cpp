@@ -6,6 +6,8 @@
 //   cold WHICH one construction in a fresh process (WHICH: elipse or
 //              reference), the way each program builds its window at start-up
 //   loop WHICH N  N warm constructions of one side only, for a profiler
+//   read COPIES N  N reads of the layout with its controls COPIES times, for
+//              a profiler
 // Output is for bench-launch: "ROW<TAB>figure<TAB>elipse<TAB>reference<TAB>
 // ratio<TAB>target<TAB>verdict" and "VAL<TAB>key<TAB>number" lines.
 #include "application.h"
@@ -57,12 +59,13 @@ struct Pairs
 {
     std::vector<double> Elipse, Reference;
 
+    // First: which of the two goes first in the first pair (0: elipse).
     void Run(int Count, const std::function<double()> &E, const std::function<double()> &R,
-             const std::function<void()> &Between = {})
+             const std::function<void()> &Between = {}, int First = 0)
     {
         for (int i = 0; i < Count; ++i) {
             double e, r;
-            if (i % 2) {
+            if ((i + First) % 2) {
                 r = R();
                 if (Between) Between();
                 e = E();
@@ -221,22 +224,25 @@ void benchPaint(int Pairs_)
     ratioRow("paint, 10 circles: QWidget::render of TForm1 vs of RefWindow", render, 1.05);
 }
 
-void benchPaintGrowth(int Pairs_)
+void benchPaintGrowth(int Rounds)
 {
     Painters p;
     std::vector<double> xs, es, rs;
-    for (int n = 1; n <= 10; ++n) {
-        p.SetCount(n);
-        for (int i = 0; i < 10; ++i) {
-            p.CanvasPaint();
-            p.DirectPaint(n);
+    // Every round takes one pair for each N, so that a busy moment of the
+    // machine touches all N alike instead of one of them.
+    std::vector<Pairs> pairs(10);
+    for (int round = 0; round < Rounds; ++round) {
+        for (int n = 1; n <= 10; ++n) {
+            p.SetCount(n);
+            pairs[n - 1].Run(1, [&] { return p.CanvasPaint(); }, [&] { return p.DirectPaint(n); }, {}, round);
         }
-        Pairs pairs;
-        pairs.Run(Pairs_, [&] { return p.CanvasPaint(); }, [&] { return p.DirectPaint(n); });
+    }
+    for (int n = 1; n <= 10; ++n) {
+        const Pairs &at = pairs[n - 1];
         xs.push_back(n);
-        es.push_back(pairs.E());
-        rs.push_back(pairs.R());
-        row("paint growth, N = " + std::to_string(n), us(pairs.E()), us(pairs.R()), format("%.2f", pairs.Ratio()), "-", "");
+        es.push_back(at.E());
+        rs.push_back(at.R());
+        row("paint growth, N = " + std::to_string(n), us(at.E()), us(at.R()), format("%.2f", at.Ratio()), "-", "");
     }
     // Least-squares line through the medians; linear means small residuals.
     auto fit = [&](const std::vector<double> &ys, double &slope, double &intercept, double &worst) {
@@ -345,6 +351,14 @@ int main(int argc, char *argv[])
     if (argc >= 3 && std::strcmp(argv[1], "cold") == 0)
         return cold(argv[2], argc, argv);
     TApplication application(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "read") == 0) {
+        QFile file(QStringLiteral(":/forms/TFORM1"));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = scaledLayout(QString::fromUtf8(file.readAll()), std::atoi(argv[2]));
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            ReadLayout(text, QStringLiteral("TFORM1"));
+        return 0;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "loop") == 0) {
         const bool elipse = std::strcmp(argv[2], "elipse") == 0;
         for (int i = std::atoi(argv[3]); i > 0; --i) {
@@ -367,7 +381,7 @@ int main(int argc, char *argv[])
     }
     benchConstruction(reps(400));
     benchPaint(reps(600));
-    benchPaintGrowth(reps(200));
+    benchPaintGrowth(reps(150));
     benchReader();
     std::fflush(stdout);
     return 0;

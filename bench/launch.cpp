@@ -605,6 +605,12 @@ int main(int argc, char *argv[])
     if (idleSeconds > 0)
         benchIdle(idleSeconds);
     printTable();
-    std::printf("\n(children's messages: %s)\n", logPath.c_str());
+    struct stat log;
+    if (stat(logPath.c_str(), &log) == 0 && log.st_size > 0) {
+        std::printf("\n(the programs wrote messages: %s)\n", logPath.c_str());
+    } else {
+        unlink(logPath.c_str());
+        rmdir(runtimeDir.c_str());
+    }
     return 0;
 }
