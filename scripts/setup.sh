@@ -16,6 +16,8 @@ packages=(
     python3
     # the package and its launcher entry, metadata and icons
     dpkg-dev file desktop-file-utils appstream
+    # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
+    at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

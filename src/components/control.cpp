@@ -1,9 +1,27 @@
 #include "control.h"
 
+#include <QAccessibleWidget>
 #include <QWidget>
+
+namespace {
+
+// Roles a screen reader cannot tell from the Qt widgets underneath: a form
+// is a window, a status bar is one (its panels are its texts).
+QAccessibleInterface *accessibleComponent(const QString &Key, QObject *Object)
+{
+    if (Key == QLatin1String("TForm"))
+        return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::Window);
+    if (Key == QLatin1String("TStatusBar"))
+        return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::StatusBar);
+    return nullptr;
+}
+
+} // namespace
 
 TControl::TControl(QWidget *Self) : self_(Self)
 {
+    static const bool rolesInstalled = (QAccessible::installFactory(accessibleComponent), true);
+    Q_UNUSED(rolesInstalled);
     // Every control paints its own background, so its repaints never reach
     // the form underneath it.
     self_->setAutoFillBackground(true);

@@ -3,7 +3,6 @@
 #include "application.h"
 #include "sysutils.h"
 
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QSizeGrip>
 
@@ -26,14 +25,6 @@ void applyBevel(QLabel *View, Controls::TStatusPanelBevel Bevel)
     case Controls::pbLowered: View->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
     case Controls::pbRaised: View->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
     }
-}
-
-// Screen readers see a status bar, its panels as its texts.
-QAccessibleInterface *accessibleStatusBar(const QString &Key, QObject *Object)
-{
-    if (Key == QLatin1String("TStatusBar"))
-        return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::StatusBar);
-    return nullptr;
 }
 
 } // namespace
@@ -107,8 +98,6 @@ TStatusBar::TStatusBar(QWidget *Parent)
       simple_(CreatePanelView()),
       grip_(new QSizeGrip(this))
 {
-    static const bool accessibleRegistered = (QAccessible::installFactory(accessibleStatusBar), true);
-    Q_UNUSED(accessibleRegistered);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("status bar"));
     applyBevel(simple_, Controls::pbNone);

@@ -35,6 +35,7 @@ private slots:
         QTest::newRow("edit") << "Edit1" << int(QAccessible::EditableText) << "" << "";
         QTest::newRow("list") << "ListBox1" << int(QAccessible::List) << "prepisi "
                               << " klikom na listu se prepisuje tekst u edit";
+        QTest::newRow("window") << "" << int(QAccessible::Window) << "Form1" << "";
         QTest::newRow("status bar") << "StatusBar1" << int(QAccessible::StatusBar) << "status bar" << "";
     }
 
@@ -44,7 +45,7 @@ private slots:
         QFETCH(int, role);
         QFETCH(QString, name);
         QFETCH(QString, description);
-        QAccessibleInterface *a = of(form->FindComponent(control));
+        QAccessibleInterface *a = of(control.isEmpty() ? form : form->FindComponent(control));
         QVERIFY(a);
         QCOMPARE(int(a->role()), role);
         QCOMPARE(a->text(QAccessible::Name), name);
