@@ -6,6 +6,7 @@
 //   cold WHICH one construction in a fresh process (WHICH: elipse or
 //              reference), the way each program builds its window at start-up
 //   loop WHICH N  N warm constructions of one side only, for a profiler
+//   render WHICH N  N renders of the window with 10 circles, for a profiler
 //   read COPIES N  N reads of the layout with its controls COPIES times, for
 //              a profiler
 // Output is for bench-launch: "ROW<TAB>figure<TAB>elipse<TAB>reference<TAB>
@@ -357,6 +358,13 @@ int main(int argc, char *argv[])
         const QByteArray text = scaledLayout(QString::fromUtf8(file.readAll()), std::atoi(argv[2]));
         for (int i = std::atoi(argv[3]); i > 0; --i)
             ReadLayout(text, QStringLiteral("TFORM1"));
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "render") == 0) {
+        Painters p;
+        const bool elipse = std::strcmp(argv[2], "elipse") == 0;
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            elipse ? p.FormRender() : p.RefRender();
         return 0;
     }
     if (argc >= 4 && std::strcmp(argv[1], "loop") == 0) {
