@@ -306,21 +306,34 @@ void benchReader()
         std::exit(1);
     }
     const QString real = QString::fromUtf8(file.readAll());
-    double base = 0;
-    for (const auto &[copies, reps] : {std::pair{1, 2000}, std::pair{10, 300}, std::pair{100, 40}}) {
-        const QByteArray text = scaledLayout(real, copies);
-        const int objects = countObjects(ReadLayout(text, QStringLiteral("TFORM1")));
-        std::vector<double> times;
-        for (int i = 0; i < reps; ++i)
-            times.push_back(timeNs([&] { ReadLayout(text, QStringLiteral("TFORM1")); }));
-        const double t = median(times);
-        const double perObject = t / objects;
-        if (copies == 1)
-            base = perObject;
-        row("reader, " + std::to_string(copies) + "x layout (" + std::to_string(objects) + " components, "
-                    + std::to_string(text.size() / 1024) + " KiB)",
+    // Round-robin over the sizes, each sample about the same amount of text,
+    // so that a busy moment of the machine touches every size alike.
+    const int copies[3] = {1, 10, 100};
+    QByteArray texts[3];
+    int objects[3];
+    std::vector<double> times[3];
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = scaledLayout(real, copies[i]);
+        objects[i] = countObjects(ReadLayout(texts[i], QStringLiteral("TFORM1")));
+    }
+    for (int round = 0; round < 60; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            const int i = (round + k) % 3;
+            const int reads = 100 / copies[i];
+            times[i].push_back(timeNs([&] {
+                for (int r = 0; r < reads; ++r)
+                    ReadLayout(texts[i], QStringLiteral("TFORM1"));
+            }) / reads);
+        }
+    }
+    const double base = median(times[0]) / objects[0];
+    for (int i = 0; i < 3; ++i) {
+        const double t = median(times[i]);
+        const double perObject = t / objects[i];
+        row("reader, " + std::to_string(copies[i]) + "x layout (" + std::to_string(objects[i]) + " components, "
+                    + std::to_string(texts[i].size() / 1024) + " KiB)",
             us(t), "-", "-", "-", "");
-        row("reader, " + std::to_string(copies) + "x: per component (relative to 1x)", us(perObject), "-",
+        row("reader, " + std::to_string(copies[i]) + "x: per component (relative to 1x)", us(perObject), "-",
             format("%.2f", perObject / base), "flat", perObject / base < 1.5 ? "ok" : "NOT LINEAR");
     }
 }

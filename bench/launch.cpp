@@ -590,7 +590,7 @@ void printTable()
 
 int main(int argc, char *argv[])
 {
-    const int pairs = argc > 1 ? std::max(15, std::atoi(argv[1])) : 21;
+    const int pairs = argc > 1 ? std::max(15, std::atoi(argv[1])) : 31;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
     char dir[] = "/tmp/elipse-bench-XXXXXX";
     runtimeDir = mkdtemp(dir);

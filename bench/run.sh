@@ -2,7 +2,7 @@
 # Benchmarks elipse against a reference program written directly against Qt
 # Widgets: configures build-bench/ in Release with -DELIPSE_BENCH=ON, builds,
 # starts a private Xvfb, runs everything and prints one table.
-#   bench/run.sh [pairs] [idle seconds]     (defaults: 21 pairs, 10 s)
+#   bench/run.sh [pairs] [idle seconds]     (defaults: 31 pairs, 10 s)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
