@@ -22,6 +22,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <poll.h>
@@ -609,8 +610,8 @@ int main(int argc, char *argv[])
     if (stat(logPath.c_str(), &log) == 0 && log.st_size > 0) {
         std::printf("\n(the programs wrote messages: %s)\n", logPath.c_str());
     } else {
-        unlink(logPath.c_str());
-        rmdir(runtimeDir.c_str());
+        // The programs' runtime folder (Qt and D-Bus leave files in it).
+        std::filesystem::remove_all(runtimeDir);
     }
     return 0;
 }
