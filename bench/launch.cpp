@@ -392,6 +392,12 @@ Switches switches(pid_t pid)
     return s;
 }
 
+bool haveDisplay()
+{
+    const char *display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
 void pointerTo(int x, int y)
 {
     const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
@@ -477,7 +483,7 @@ std::string describeEvents(const std::vector<Event> &events, std::int64_t from, 
 
 void benchIdle(int seconds)
 {
-    if (!std::getenv("DISPLAY")) {
+    if (!haveDisplay()) {
         table.push_back({"idle: no DISPLAY, skipped", "", "", "", "", ""});
         return;
     }
@@ -599,7 +605,7 @@ int main(int argc, char *argv[])
     logPath = runtimeDir + "/children.log";
 
     benchStartup("offscreen", pairs);
-    if (std::getenv("DISPLAY"))
+    if (haveDisplay())
         benchStartup("xcb", pairs);
     benchColdConstruction(pairs);
     benchInProcess();
