@@ -219,7 +219,8 @@ def resize(s, args):
 
 @scenario
 def edit_blink(s, args):
-    """The edit's blinking cursor repaints only the edit: the drawing stays."""
+    """The edit's blinking cursor repaints only the edit: the drawing stays
+    and no paint of the form happens meanwhile."""
     gen = model.Generator()
     bg, _ = startup_picture(s)
     s.click(*centre(BUTTON))
@@ -235,12 +236,17 @@ def edit_blink(s, args):
           "the edit's cursor never blinked in 3 s: the scenario proves nothing")
     changed = [i for i, shot in enumerate(shots) if model.drawing_area(shot) != model.drawing_area(shots[0])]
     check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
+    # A form paint clipped to the edit would show nowhere but would take
+    # random numbers: the next click must continue the sequence.
+    s.click(*centre(BUTTON))
+    s.move_away()
+    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click-after-blinking", min_centres=1)
     s.assert_no_error_box()
 
 
 @scenario
 def list_clicks(s, args):
-    """Clicking an item copies its text into the edit, without repainting
+    """Clicking an item copies its text into the edit, without a paint of
     the form."""
     gen = model.Generator()
     bg, start = startup_picture(s)
@@ -265,6 +271,9 @@ def list_clicks(s, args):
         widths.append(cols[1] - cols[0] + 1)
     check(widths == sorted(set(widths)), "edit text widths should grow with the item's length: %r" % widths)
     check(widths[-1] >= EDIT[2] - 10, "'opet neki item' should fill the edit's width: %r" % widths)
+    s.click(*centre(BUTTON))  # no paint was hidden under the list: the sequence goes on
+    s.move_away()
+    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click-after-list", min_centres=1)
     s.assert_no_error_box()
 
 
@@ -376,6 +385,7 @@ def main():
     args = parser.parse_args()
     model.self_check()
     xsession.require_tools()
+    xsession.install_deadline(80 * max(1, len(args.names or SCENARIOS)))
     failed = []
     for name in args.names or list(SCENARIOS):
         started = time.monotonic()
@@ -386,6 +396,9 @@ def main():
         except xsession.ScenarioFailure as e:
             print("FAIL %s: %s" % (name, e), flush=True)
             failed.append(name)
+        except Exception as e:
+            print("FAIL %s: %s: %s" % (name, type(e).__name__, e), flush=True)
+            raise
     return 1 if failed else 0
 
 

@@ -6,6 +6,7 @@ X11 protocol client (standard library only) that lists the mapped
 top-level windows with their WM_NAME and sends WM_DELETE_WINDOW.
 """
 
+import ctypes
 import os
 import select
 import shutil
@@ -25,6 +26,30 @@ ERROR_BOX_TITLE = "elipse"
 
 class ScenarioFailure(AssertionError):
     pass
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    """In the child before exec: be killed when the test process dies, even
+    by SIGKILL from a test runner's timeout."""
+    _libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def install_deadline(seconds):
+    """Turns SIGTERM and running past `seconds` into exceptions, so that the
+    sessions' clean-up (screenshots, ending the program and the server)
+    always runs."""
+    def expired(signum, frame):
+        raise ScenarioFailure("still running after %d s" % seconds)
+
+    def terminated(signum, frame):
+        raise SystemExit("terminated")
+
+    signal.signal(signal.SIGALRM, expired)
+    signal.signal(signal.SIGTERM, terminated)
+    signal.alarm(seconds)
 
 
 def check(condition, message):
@@ -107,6 +132,7 @@ class XConnection:
         self.root, = struct.unpack_from("<I", extra, screen)
         self.seq = 0
         self.atoms = {}
+        self.events = []  # events that came in while waiting for a reply
 
     def close(self):
         self.sock.close()
@@ -134,7 +160,8 @@ class XConnection:
             elif head[0] == 0:
                 if struct.unpack_from("<H", head, 2)[0] == self.seq:
                     return None  # e.g. the window went away meanwhile
-            # anything else is an event we never asked for: skip it
+            else:
+                self.events.append(head)
 
     def atom(self, name):
         if name not in self.atoms:
@@ -175,6 +202,24 @@ class XConnection:
             if self.viewable(w):
                 out.append((w, self.wm_name(w), self.geometry(w)))
         return out
+
+    def watch_maps(self):
+        """Asks for a MapNotify event whenever a top-level window is mapped."""
+        self._request(struct.pack("<BxHIII", 2, 4, self.root, 0x800, 0x80000), reply=False)  # SubstructureNotify
+        self._request(struct.pack("<BxH", 43, 1))
+
+    def next_map(self, timeout):
+        """The next top-level window mapped, or None after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.events:
+                event = self.events.pop(0)
+                if event[0] & 0x7F == 19:  # MapNotify
+                    return struct.unpack_from("<I", event, 8)[0]
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.sock], [], [], left)[0]:
+                return None
+            self.events.append(self._read(32))
 
     def send_delete_window(self, window):
         protocols, delete = self.atom("WM_PROTOCOLS"), self.atom("WM_DELETE_WINDOW")
@@ -225,7 +270,7 @@ class Session:
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_die_with_parent)
         os.close(write_end)
         text = b""
         deadline = time.monotonic() + 20
@@ -245,7 +290,7 @@ class Session:
     def launch(self):
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([self.app], env=self.env, stdout=self.log, stderr=self.log,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=_die_with_parent)
         self.window = self.wait_for(lambda: self.toplevel(MAIN_TITLE), 15, "main window mapped")
         time.sleep(0.4)  # first paint and flush
 
@@ -315,9 +360,13 @@ class Session:
 
     # -- input, all through xdotool
     def xdotool(self, *args, script=None):
-        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True,
-                       input=script.encode() if script is not None else None,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
+                           input=script.encode() if script is not None else None,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if r.returncode != 0:
+            state = ("running" if self.alive() else "ended with status %s" % self.proc.returncode)
+            raise ScenarioFailure("xdotool %s failed (the program %s): %s"
+                                  % (args[0], state, r.stderr.decode(errors="replace").strip()[-300:]))
 
     def move(self, cx, cy):
         """Moves the pointer to client coordinates."""

@@ -3,10 +3,10 @@
 elipse on its own Xvfb.
 
 Moves, clicks, double clicks, slider drags, wheel notches, keys (Tab,
-arrows, Home/End, ...), typing into the edit and resizes down to 1x1 and
-back, sent through `xdotool -` in batches. Meanwhile a watcher lists the
-mapped top-level windows every 50 ms: only the main window and the
-tooltip may ever show. After each batch the window is put back to its
+arrows, Home/End, ...), typing into the edit, resizes down to 1x1 and
+back, now and then a rest long enough for a tooltip, sent through `xdotool -` in batches. Meanwhile a watcher hears of
+every top-level window mapped: only the main window and the tooltip may
+ever be. After each batch the window is put back to its
 design size and the resident memory sampled. At the end the program must
 still answer a click on the button and close with exit status 0.
 
@@ -59,6 +59,9 @@ class Storm:
         r = rng.random()
         x, y = self.point()
         at = "mousemove %d %d" % (ox + x, oy + y)
+        if r < 0.002:  # rest on a control with a hint until its tooltip shows
+            x, y, w, h = rng.choice((model.BUTTON, model.LIST))
+            return ["mousemove %d %d" % (ox + x + rng.randrange(w), oy + y + rng.randrange(h)), "sleep 0.6"]
         if r < 0.35:
             return [at]
         if r < 0.55:
@@ -81,28 +84,33 @@ class Storm:
             text = "".join(rng.choice(TEXT) for _ in range(rng.randrange(1, 12)))
             return ["mousemove %d %d" % (ox + ex + rng.randrange(ew), oy + ey + rng.randrange(eh)),
                     "click --delay 1 1", "key --delay 1 ctrl+a", "type --delay 1 %s" % text]
-        w, h = rng.choice([(1, 1), (2, 3), (30, 20), (150, 60), (rng.randrange(1, 1000), rng.randrange(1, 560)),
-                           (model.DESIGN_W, model.DESIGN_H)])
+        w, h = rng.choice([(1, 1), (2, 3), (1, 120), (300, 1), (30, 20), (150, 60),
+                           (rng.randrange(1, 1000), rng.randrange(1, 560)), (model.DESIGN_W, model.DESIGN_H)])
         return ["windowsize %d %d %d" % (window, w, h)]
 
 
 class Watcher(threading.Thread):
-    """Lists the mapped top-level windows every 50 ms on its own connection."""
+    """Hears of every top-level window mapped (MapNotify on the root, on its
+    own connection) and notes any that is neither the main window nor the
+    tooltip."""
 
     def __init__(self, display_number):
         super().__init__(daemon=True)
         self.x = xsession.XConnection(display_number)
+        self.x.watch_maps()
         self.stop = threading.Event()
         self.foreign = []
-        self.polls = 0
+        self.maps = 0
 
     def run(self):
         while not self.stop.is_set():
-            for w, name, geo in self.x.mapped_toplevels():
-                if name not in ALLOWED_WINDOWS:
-                    self.foreign.append((w, name, geo))
-            self.polls += 1
-            self.stop.wait(0.05)
+            window = self.x.next_map(0.1)
+            if window is None:
+                continue
+            self.maps += 1
+            name = self.x.wm_name(window)
+            if name not in ALLOWED_WINDOWS:
+                self.foreign.append((window, name, self.x.geometry(window)))
         self.x.close()
 
 
@@ -135,6 +143,9 @@ def run(args):
         try:
             ox, oy = s.client_origin()
             s.click(400, 100)  # the window takes the keyboard
+            s.move(60, 20)     # the button's tooltip: proof that the watcher hears of maps
+            s.wait_for(lambda: watcher.maps, 3, "the watcher to hear of the tooltip")
+            s.move_away()
             while sent < args.events:
                 n = min(BATCH, args.events - sent)
                 lines = [cmd for _ in range(n) for cmd in storm.action(ox, oy, s.window)]
@@ -143,8 +154,8 @@ def run(args):
                 s.xdotool("-", script="\n".join(lines) + "\n")
                 sent += n
                 wait_idle(s)
-                check(s.alive(), "the program ended (status %s) after %d events" % (s.proc.returncode, sent))
                 check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
+                check(s.alive(), "the program ended (status %s) after %d events" % (s.proc.returncode, sent))
                 rss.append(s.rss_kib())
             s.wait_for(lambda: s.x.geometry(s.window)[2:] == (model.DESIGN_W, model.DESIGN_H), 5,
                        "the window back at its design size")
@@ -161,13 +172,12 @@ def run(args):
             watcher.stop.set()
             watcher.join()
             check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
-            check(watcher.polls > 0, "the window watcher never ran")
 
             quarter = max(1, len(rss) // 4)
             first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
-            summary = ("storm: seed %d, %d events in %.0f s, %d window polls, RSS KiB first-quarter median %d, "
+            summary = ("storm: seed %d, %d events in %.0f s, %d windows mapped, RSS KiB first-quarter median %d, "
                        "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
-                       % (args.seed, sent, time.monotonic() - started, watcher.polls, first, last, last - first,
+                       % (args.seed, sent, time.monotonic() - started, watcher.maps, first, last, last - first,
                           min(rss), max(rss), response))
             print(summary, flush=True)
             if args.rss_limit_kib > 0:
@@ -194,12 +204,16 @@ def main():
     parser.add_argument("--rss-limit-kib", type=int, default=2048,
                         help="allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
     parser.add_argument("--artifacts", default=xsession.default_artifacts())
+    parser.add_argument("--deadline", type=int, default=400, help="seconds before giving up")
     args = parser.parse_args()
     xsession.require_tools()
+    xsession.install_deadline(args.deadline)
     try:
         run(args)
-    except xsession.ScenarioFailure as e:
+    except Exception as e:
         print("FAIL storm (seed %d; rerun with --seed %d): %s" % (args.seed, args.seed, e), flush=True)
+        if not isinstance(e, xsession.ScenarioFailure):
+            raise
         return 1
     return 0
 
