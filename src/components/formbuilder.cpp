@@ -212,7 +212,9 @@ private:
             fail(Property.Line, Item,
                  QStringLiteral("%1 needs a handler name, not %2").arg(Property.Name, Property.Value.Describe()));
         const QMetaObject *formMeta = form_.metaObject();
-        const QByteArray signature = QMetaObject::normalizedSignature((Property.Value.Text + QStringLiteral("(QObject*)")).toLatin1());
+        // A handler name is an identifier, so this signature is already in
+        // normalised form.
+        const QByteArray signature = (Property.Value.Text + QStringLiteral("(QObject*)")).toLatin1();
         const int index = formMeta->indexOfMethod(signature.constData());
         // Handlers are the form class's own slots, never the methods it
         // inherits from the layer or from Qt.

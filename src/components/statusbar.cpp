@@ -117,7 +117,8 @@ QLabel *TStatusBar::CreatePanelView()
     view->setMargin(0);
     view->setIndent(1);
     view->setTextFormat(Qt::PlainText);
-    view->show();
+    // Shown by LayoutPanels once it has its place: a label shown before it
+    // has a size is sized from its text, which loads the font early.
     return view;
 }
 
@@ -156,20 +157,30 @@ void TStatusBar::ShowApplicationHint(const QString &Hint)
 
 void TStatusBar::LayoutPanels()
 {
+    // While a layout is applied, panels and sizes change many times; the
+    // panels are placed once when loading is over.
+    if (Loading())
+        return;
     const int h = height();
-    simple_->setVisible(simplePanel_);
     simple_->setGeometry(0, 0, width(), h);
+    simple_->setVisible(simplePanel_);
     int x = 0;
     for (int i = 0; i < Panels.Count(); ++i) {
         QLabel *view = Panels[i]->View();
-        view->setVisible(!simplePanel_);
         view->setGeometry(x, 0, Panels[i]->Width(), h);
+        view->setVisible(!simplePanel_);
         x += Panels[i]->Width();
     }
-    grip_->setVisible(sizeGrip_);
     const int side = qMin(h, grip_->sizeHint().height());
     grip_->setGeometry(width() - side, h - side, side, side);
+    grip_->setVisible(sizeGrip_);
     grip_->raise();
+}
+
+void TStatusBar::Loaded()
+{
+    TControl::Loaded();
+    LayoutPanels();
 }
 
 void TStatusBar::resizeEvent(QResizeEvent *Event)

@@ -96,6 +96,7 @@ public:
 
     QLabel *CreatePanelView();
     void LayoutPanels();
+    void Loaded() override;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
