@@ -95,12 +95,10 @@ TStatusBar::TStatusBar(QWidget *Parent)
     : QWidget(Parent),
       TControl(this),
       Panels(*new TStatusPanels(*this)),
-      simple_(CreatePanelView()),
       grip_(new QSizeGrip(this))
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("status bar"));
-    applyBevel(simple_, Controls::pbNone);
     // Small enough for the text to sit inside a 15-pixel bar.
     QFont small = font();
     small.setPixelSize(10);
@@ -130,12 +128,13 @@ void TStatusBar::SetSimplePanel(bool Value)
 
 QString TStatusBar::SimpleText() const
 {
-    return simple_->text();
+    return simpleText_;
 }
 
 void TStatusBar::SetSimpleText(const QString &Value)
 {
-    if (Value != simple_->text())
+    simpleText_ = Value;
+    if (simple_)
         simple_->setText(Value);
 }
 
@@ -162,8 +161,16 @@ void TStatusBar::LayoutPanels()
     if (Loading())
         return;
     const int h = height();
-    simple_->setGeometry(0, 0, width(), h);
-    simple_->setVisible(simplePanel_);
+    // The simple text's label exists only once a simple panel is shown.
+    if (simplePanel_ && !simple_) {
+        simple_ = CreatePanelView();
+        applyBevel(simple_, Controls::pbNone);
+        simple_->setText(simpleText_);
+    }
+    if (simple_) {
+        simple_->setGeometry(0, 0, width(), h);
+        simple_->setVisible(simplePanel_);
+    }
     int x = 0;
     for (int i = 0; i < Panels.Count(); ++i) {
         QLabel *view = Panels[i]->View();

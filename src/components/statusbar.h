@@ -102,7 +102,8 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
-    QLabel *simple_;
+    QLabel *simple_ = nullptr;
+    QString simpleText_;
     QSizeGrip *grip_;
     bool simplePanel_ = true;
     bool autoHint_ = false;
