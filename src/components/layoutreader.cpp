@@ -27,7 +27,8 @@ struct Token
 {
     enum class Kind { End, Identifier, Integer, String, Symbol };
     Kind Type = Kind::End;
-    QString Text; // identifier, string contents or the symbol
+    QStringView Text; // an identifier, a number's digits or a symbol, in the text read
+    QString String;   // a string's contents, quotes undone
     qint64 Integer = 0;
     int Line = 1;
 };
@@ -85,7 +86,7 @@ private:
     {
         if (current_.Type != Token::Kind::Identifier)
             fail(QStringLiteral("expected %1, found %2").arg(What, describe(current_)));
-        QString name = current_.Text;
+        QString name = current_.Text.toString();
         advance();
         return name;
     }
@@ -123,7 +124,7 @@ private:
     {
         LayoutProperty property;
         property.Line = current_.Line;
-        property.Name = current_.Text;
+        property.Name = current_.Text.toString();
         advance();
         // The message is only built when the "=" is missing.
         if (isSymbol(u'='))
@@ -156,7 +157,7 @@ private:
             value.Text = readString();
         } else if (current_.Type == Token::Kind::Identifier && !isKeyword("end") && !isKeyword("object")) {
             value.Type = LayoutValue::Kind::Identifier;
-            value.Text = current_.Text;
+            value.Text = current_.Text.toString();
             advance();
         } else if (isSymbol(u'(')) {
             advance();
@@ -191,13 +192,13 @@ private:
 
     QString readString()
     {
-        QString text = current_.Text;
+        QString text = current_.String;
         advance();
         while (isSymbol(u'+')) {
             advance();
             if (current_.Type != Token::Kind::String)
                 fail(QStringLiteral("expected a string after \"+\", found %1").arg(describe(current_)));
-            text += current_.Text;
+            text += current_.String;
             advance();
         }
         return text;
@@ -216,7 +217,7 @@ private:
             while (pos_ < text_.size() && (text_[pos_].isLetterOrNumber() || text_[pos_] == u'_'))
                 ++pos_;
             current_.Type = Token::Kind::Identifier;
-            current_.Text = text_.mid(start, pos_ - start);
+            current_.Text = QStringView(text_).mid(start, pos_ - start);
         } else if (c.isDigit()) {
             const qsizetype start = pos_;
             qint64 value = 0;
@@ -228,27 +229,29 @@ private:
             }
             current_.Type = Token::Kind::Integer;
             current_.Integer = value;
-            current_.Text = text_.mid(start, pos_ - start);
+            current_.Text = QStringView(text_).mid(start, pos_ - start);
         } else if (c == u'\'') {
             current_.Type = Token::Kind::String;
             ++pos_;
             for (;;) {
+                const qsizetype start = pos_;
+                while (pos_ < text_.size() && text_[pos_] != u'\'' && text_[pos_] != u'\n')
+                    ++pos_;
+                current_.String += QStringView(text_).mid(start, pos_ - start);
                 if (pos_ >= text_.size() || text_[pos_] == u'\n')
                     fail(QStringLiteral("unterminated string"));
-                if (text_[pos_] == u'\'') {
-                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\'') {
-                        current_.Text += u'\'';
-                        pos_ += 2;
-                        continue;
-                    }
-                    ++pos_;
-                    break;
+                // A doubled quote stands for one; a single one ends the string.
+                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\'') {
+                    current_.String += u'\'';
+                    pos_ += 2;
+                    continue;
                 }
-                current_.Text += text_[pos_++];
+                ++pos_;
+                break;
             }
         } else if (QStringLiteral(":=()<>+-").contains(c)) {
             current_.Type = Token::Kind::Symbol;
-            current_.Text = c;
+            current_.Text = QStringView(text_).mid(pos_, 1);
             ++pos_;
         } else {
             // A character beyond U+FFFF is a surrogate pair: name all of it.
