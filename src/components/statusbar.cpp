@@ -171,12 +171,14 @@ void TStatusBar::LayoutPanels()
         simple_->setGeometry(0, 0, width(), h);
         simple_->setVisible(simplePanel_);
     }
-    int x = 0;
+    // Widths come from layouts: keep every edge within what a widget can be.
+    qint64 x = 0;
     for (int i = 0; i < Panels.Count(); ++i) {
         QLabel *view = Panels[i]->View();
-        view->setGeometry(x, 0, Panels[i]->Width(), h);
+        const int w = qBound(0, Panels[i]->Width(), QWIDGETSIZE_MAX);
+        view->setGeometry(int(qMin<qint64>(x, QWIDGETSIZE_MAX)), 0, w, h);
         view->setVisible(!simplePanel_);
-        x += Panels[i]->Width();
+        x += w;
     }
     const int side = qMin(h, grip_->sizeHint().height());
     grip_->setGeometry(width() - side, h - side, side, side);
