@@ -284,9 +284,9 @@ def wait_tooltip(s, timeout):
     return s.wait_for(probe, timeout, "a tooltip window", interval=0.01)
 
 
-def wait_no_tooltip(s, timeout):
+def wait_no_tooltip(s, timeout, why):
     s.wait_for(lambda: [t for t in s.toplevels() if t[1] != xsession.MAIN_TITLE] == [] or None,
-               timeout, "the tooltip to hide", interval=0.01)
+               timeout, "the tooltip to hide " + why, interval=0.01)
 
 
 HINTED = [
@@ -321,7 +321,7 @@ def hints(s, args):
         img = s.client_shot("hint-" + name)
         check(panel_shows_text(img, 0, bg), "%s: status panel 0 is empty while hovering" % name)
         panel_texts[name] = img.crop(*panel_interior(0, img.width, img.height)).data
-        wait_no_tooltip(s, duration + 3)
+        wait_no_tooltip(s, duration + 3, "by itself (%s)" % name)
         shown = time.monotonic() - appeared
         check(duration - 0.3 <= shown <= duration + 0.45,
               "%s: tooltip shown for %.2f s, expected %.1f s" % (name, shown, duration))
@@ -343,7 +343,7 @@ def hints(s, args):
         s.xdotool("mousemove", ox + x, oy + y)
         wait_tooltip(s, 2)
         action()
-        wait_no_tooltip(s, 0.3)
+        wait_no_tooltip(s, 0.3, "on a " + how)
         time.sleep(0.7)
         check(len(s.toplevels()) == 1, "%s: the tooltip came back without a move" % how)
         s.xdotool("mouseup", 1)
@@ -369,7 +369,7 @@ def quit(s, args):
         time.sleep(0.3)
         s.assert_no_error_box()
         action(s)
-        status = s.wait_exit(10)
+        status = s.wait_exit(10, how)
         check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()))
 
 

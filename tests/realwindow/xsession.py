@@ -6,7 +6,9 @@ X11 protocol client (standard library only) that lists the mapped
 top-level windows with their WM_NAME and sends WM_DELETE_WINDOW.
 """
 
+import collections
 import ctypes
+import glob
 import os
 import select
 import shutil
@@ -16,12 +18,16 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
 SCREEN_W, SCREEN_H = 1280, 800
 MAIN_TITLE = "Form1"
 ERROR_BOX_TITLE = "elipse"
+# The only top-level windows the program may ever map: its form and the
+# tooltip with the button's or the list's short hint.
+ALLOWED_WINDOWS = {MAIN_TITLE, "crtanje elipsi ", "prepisi "}
 
 
 class ScenarioFailure(AssertionError):
@@ -228,6 +234,31 @@ class XConnection:
         self._request(struct.pack("<BxH", 43, 1))  # GetInputFocus: a round trip
 
 
+class MapWatcher(threading.Thread):
+    """Hears of every top-level window mapped (MapNotify on the root, on a
+    connection of its own) and notes the names; a window not in
+    ALLOWED_WINDOWS goes to `foreign`."""
+
+    def __init__(self, display_number):
+        super().__init__(daemon=True)
+        self.x = XConnection(display_number)
+        self.x.watch_maps()
+        self.stop = threading.Event()
+        self.names = []
+        self.foreign = []
+
+    def run(self):
+        while not self.stop.is_set():
+            window = self.x.next_map(0.1)
+            if window is None:
+                continue
+            name = self.x.wm_name(window)
+            self.names.append(name)
+            if name not in ALLOWED_WINDOWS:
+                self.foreign.append((window, name, self.x.geometry(window)))
+        self.x.close()
+
+
 # ------------------------------------------------------------- the session
 
 class Session:
@@ -236,8 +267,8 @@ class Session:
 
     def __init__(self, app, artifacts=None, name="session"):
         self.app, self.artifacts, self.name = app, artifacts, name
-        self.xvfb = self.proc = self.x = None
-        self.shots = []
+        self.xvfb = self.proc = self.x = self.watcher = None
+        self.shots = collections.deque(maxlen=12)  # the latest, kept if the run fails
         self.exit_status = None
 
     # -- lifetime
@@ -245,6 +276,8 @@ class Session:
         try:
             self._start_xvfb()
             self.x = XConnection(self.display_number)
+            self.watcher = MapWatcher(self.display_number)
+            self.watcher.start()
             self.launch()
         except BaseException:
             self.__exit__(*sys.exc_info())
@@ -257,6 +290,9 @@ class Session:
         if self.proc is not None and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        if self.watcher is not None:
+            self.watcher.stop.set()
+            self.watcher.join()
         if self.x is not None:
             self.x.close()
         if self.xvfb is not None:
@@ -295,12 +331,13 @@ class Session:
         time.sleep(0.4)  # first paint and flush
 
     def keep_artifacts(self):
-        if not self.shots:
-            try:
-                self.screenshot("at-failure")
-            except Exception:
-                pass
+        try:
+            self.screenshot("at-failure")
+        except Exception:
+            pass
         os.makedirs(self.artifacts, exist_ok=True)
+        for old in glob.glob(os.path.join(self.artifacts, self.name + "-*.png")):
+            os.remove(old)
         for i, (label, image) in enumerate(self.shots):
             image.write_png(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
         print("screenshots of the failed run: %s/%s-*.png" % (self.artifacts, self.name), flush=True)
@@ -332,8 +369,11 @@ class Session:
         return None
 
     def assert_no_error_box(self):
+        """No error box now, and no window but the form and the tooltip
+        was ever mapped."""
         names = [name for _, name, _ in self.toplevels()]
         check(ERROR_BOX_TITLE not in names, "an error box is showing (windows: %r)" % names)
+        check(not self.watcher.foreign, "unexpected window(s) mapped: %r" % self.watcher.foreign[:5])
 
     def screenshot(self, label="shot"):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
@@ -387,11 +427,11 @@ class Session:
         self.xdotool("windowsize", self.window, w, h)
 
     # -- ending
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=10, request="the quit request"):
         try:
             self.exit_status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise ScenarioFailure("program still running %d s after the quit request" % timeout)
+            raise ScenarioFailure("program still running %d s after %s" % (timeout, request))
         return self.exit_status
 
     def output(self):

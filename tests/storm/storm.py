@@ -4,11 +4,15 @@ elipse on its own Xvfb.
 
 Moves, clicks, double clicks, slider drags, wheel notches, keys (Tab,
 arrows, Home/End, ...), typing into the edit, resizes down to 1x1 and
-back, now and then a rest long enough for a tooltip, sent through `xdotool -` in batches. Meanwhile a watcher hears of
-every top-level window mapped: only the main window and the tooltip may
-ever be. After each batch the window is put back to its
-design size and the resident memory sampled. At the end the program must
-still answer a click on the button and close with exit status 0.
+back, and now and then a rest long enough for a tooltip, sent through
+`xdotool -` in batches. Meanwhile a watcher hears of every top-level
+window mapped: only the main window and the tooltip may ever be. After
+each batch the window is put back to its design size and the resident
+memory sampled. At the end the program must still answer a click on the
+button and close with exit status 0.
+
+The length is counted in X input events (pointer motions, button and key
+presses and releases). The same seed always sends the same events.
 
     storm.py --app build/src/app/elipse [--events N] [--seed S]
     (or STORM_EVENTS / STORM_SEED in the environment)
@@ -19,7 +23,6 @@ import os
 import random
 import statistics
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,8 +32,7 @@ import model  # noqa: E402
 import xsession  # noqa: E402
 from xsession import Session, check  # noqa: E402
 
-ALLOWED_WINDOWS = {xsession.MAIN_TITLE, "crtanje elipsi ", "prepisi "}
-BATCH = 250
+BATCH = 600  # input events per xdotool run
 NAV_KEYS = ["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next",
             "space", "Return", "BackSpace", "Delete", "Escape", "ctrl+a", "ctrl+z", "shift+Right",
             "shift+Home", "a", "Z", "7"]
@@ -46,8 +48,8 @@ class Storm:
 
     def point(self):
         r = self.rng.random()
-        if r < 0.6:  # on or near a control
-            x, y, w, h = self.rng.choice(model.CONTROLS)
+        if r < 0.6:  # on or near a control, the button (it paints) most
+            x, y, w, h = self.rng.choices(model.CONTROLS, weights=(3, 1, 1, 1))[0]
             return x + self.rng.randrange(-4, w + 4), y + self.rng.randrange(-4, h + 4)
         if r < 0.95:  # anywhere on the design-size window
             return self.rng.randrange(model.DESIGN_W), self.rng.randrange(model.DESIGN_H)
@@ -79,7 +81,7 @@ class Storm:
             return [at, "click --delay 1 %d" % rng.choice((4, 5))]
         if r < 0.88:
             return ["key --delay 1 %s" % rng.choice(NAV_KEYS)]
-        if r < 0.95:
+        if r < 0.93:
             ex, ey, ew, eh = model.EDIT
             text = "".join(rng.choice(TEXT) for _ in range(rng.randrange(1, 12)))
             return ["mousemove %d %d" % (ox + ex + rng.randrange(ew), oy + ey + rng.randrange(eh)),
@@ -88,30 +90,28 @@ class Storm:
                            (rng.randrange(1, 1000), rng.randrange(1, 560)), (model.DESIGN_W, model.DESIGN_H)])
         return ["windowsize %d %d %d" % (window, w, h)]
 
+    def batch(self, events, ox, oy, window):
+        """Actions worth at least `events` input events: (lines, events)."""
+        lines, count = [], 0
+        while count < events:
+            for cmd in self.action(ox, oy, window):
+                lines.append(cmd)
+                count += input_events(cmd)
+        return lines, count
 
-class Watcher(threading.Thread):
-    """Hears of every top-level window mapped (MapNotify on the root, on its
-    own connection) and notes any that is neither the main window nor the
-    tooltip."""
 
-    def __init__(self, display_number):
-        super().__init__(daemon=True)
-        self.x = xsession.XConnection(display_number)
-        self.x.watch_maps()
-        self.stop = threading.Event()
-        self.foreign = []
-        self.maps = 0
-
-    def run(self):
-        while not self.stop.is_set():
-            window = self.x.next_map(0.1)
-            if window is None:
-                continue
-            self.maps += 1
-            name = self.x.wm_name(window)
-            if name not in ALLOWED_WINDOWS:
-                self.foreign.append((window, name, self.x.geometry(window)))
-        self.x.close()
+def input_events(cmd):
+    """How many X input events an xdotool command sends (at least)."""
+    words = cmd.split()
+    if words[0] in ("mousemove", "mousedown", "mouseup"):
+        return 1
+    if words[0] == "click":
+        return 4 if "--repeat" in words else 2
+    if words[0] == "key":
+        return 2 * len(words[-1].split("+"))
+    if words[0] == "type":
+        return 2 * len(words[-1])
+    return 0  # sleep, windowsize
 
 
 def cpu_ticks(pid):
@@ -133,62 +133,62 @@ def wait_idle(s, cap=5.0):
 
 
 def run(args):
-    print("storm: seed %d, %d events" % (args.seed, args.events), flush=True)
+    print("storm: seed %d, %d input events" % (args.seed, args.events), flush=True)
+    with Session(os.path.abspath(args.app), args.artifacts, "storm") as s:
+        try:
+            drive(s, s.watcher, args)
+        except xsession.ScenarioFailure as e:
+            if s.watcher.foreign and not str(e).startswith("unexpected window"):  # the likely cause
+                raise xsession.ScenarioFailure("unexpected window(s) mapped: %r; then: %s"
+                                               % (s.watcher.foreign[:5], e))
+            raise
+
+
+def drive(s, watcher, args):
     storm = Storm(args.seed)
     started = time.monotonic()
     rss, sent = [], 0
-    with Session(os.path.abspath(args.app), args.artifacts, "storm") as s:
-        watcher = Watcher(s.display_number)
-        watcher.start()
-        try:
-            ox, oy = s.client_origin()
-            s.click(400, 100)  # the window takes the keyboard
-            s.move(60, 20)     # the button's tooltip: proof that the watcher hears of maps
-            s.wait_for(lambda: watcher.maps, 3, "the watcher to hear of the tooltip")
-            s.move_away()
-            while sent < args.events:
-                n = min(BATCH, args.events - sent)
-                lines = [cmd for _ in range(n) for cmd in storm.action(ox, oy, s.window)]
-                lines += ["windowsize %d %d %d" % (s.window, model.DESIGN_W, model.DESIGN_H),
-                          "mousemove %d %d" % (xsession.SCREEN_W - 5, xsession.SCREEN_H - 5)]
-                s.xdotool("-", script="\n".join(lines) + "\n")
-                sent += n
-                wait_idle(s)
-                check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
-                check(s.alive(), "the program ended (status %s) after %d events" % (s.proc.returncode, sent))
-                rss.append(s.rss_kib())
-            s.wait_for(lambda: s.x.geometry(s.window)[2:] == (model.DESIGN_W, model.DESIGN_H), 5,
-                       "the window back at its design size")
+    ox, oy = s.client_origin()
+    s.click(400, 100)  # the window takes the keyboard
+    s.move(60, 20)     # the button's tooltip: proof that the watcher hears of maps
+    s.wait_for(lambda: "crtanje elipsi " in watcher.names, 3, "the watcher to hear of the tooltip")
+    s.move_away()
+    while sent < args.events:
+        lines, n = storm.batch(min(BATCH, args.events - sent), ox, oy, s.window)
+        lines += ["windowsize %d %d %d" % (s.window, model.DESIGN_W, model.DESIGN_H),
+                  "mousemove %d %d" % (xsession.SCREEN_W - 5, xsession.SCREEN_H - 5)]
+        s.xdotool("-", script="\n".join(lines) + "\n")
+        sent += n
+        wait_idle(s)
+        check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
+        check(s.alive(), "the program ended (status %s) after %d input events" % (s.proc.returncode, sent))
+        rss.append(s.rss_kib())
+    s.wait_for(lambda: s.x.geometry(s.window)[2:] == (model.DESIGN_W, model.DESIGN_H), 5,
+               "the window back at its design size")
 
-            # Still answering: a click on the button changes the drawing.
-            s.move_away()
-            wait_idle(s)
-            before = s.client_shot("before-final-click")
-            s.click(60, 20)
-            s.move_away()
-            clicked = time.monotonic()
-            s.wait_for(lambda: drawing_changed(s, before), 1.0, "the click to change the drawing", interval=0)
-            response = time.monotonic() - clicked
-            watcher.stop.set()
-            watcher.join()
-            check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
+    # Still answering: a click on the button changes the drawing.
+    wait_idle(s)
+    before = s.client_shot("before-final-click")
+    s.click(60, 20)
+    s.move_away()
+    clicked = time.monotonic()
+    s.wait_for(lambda: drawing_changed(s, before), 1.0, "the click to change the drawing", interval=0)
+    response = time.monotonic() - clicked
+    check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
 
-            quarter = max(1, len(rss) // 4)
-            first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
-            summary = ("storm: seed %d, %d events in %.0f s, %d windows mapped, RSS KiB first-quarter median %d, "
-                       "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
-                       % (args.seed, sent, time.monotonic() - started, watcher.maps, first, last, last - first,
-                          min(rss), max(rss), response))
-            print(summary, flush=True)
-            if args.rss_limit_kib > 0:
-                check(last - first < args.rss_limit_kib,
-                      "resident memory grew by %d KiB (limit %d): %r" % (last - first, args.rss_limit_kib, rss))
+    quarter = max(1, len(rss) // 4)
+    first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
+    print("storm: seed %d, %d input events in %.0f s, %d windows mapped, RSS KiB first-quarter median %d, "
+          "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
+          % (args.seed, sent, time.monotonic() - started, len(watcher.names), first, last, last - first,
+             min(rss), max(rss), response), flush=True)
+    if args.rss_limit_kib > 0:
+        check(last - first < args.rss_limit_kib,
+              "resident memory grew by %d KiB (limit %d): %r" % (last - first, args.rss_limit_kib, rss))
 
-            s.x.send_delete_window(s.window)
-            status = s.wait_exit(20)
-            check(status == 0, "close: exit status %s; output:\n%s" % (status, s.output()))
-        finally:
-            watcher.stop.set()
+    s.x.send_delete_window(s.window)
+    status = s.wait_exit(20, "WM_DELETE_WINDOW")
+    check(status == 0, "close: exit status %s; output:\n%s" % (status, s.output()))
 
 
 def drawing_changed(s, before):
