@@ -204,7 +204,7 @@ def main():
     parser.add_argument("--rss-limit-kib", type=int, default=2048,
                         help="allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
     parser.add_argument("--artifacts", default=xsession.default_artifacts())
-    parser.add_argument("--deadline", type=int, default=400, help="seconds before giving up")
+    parser.add_argument("--deadline", type=int, default=280, help="seconds before giving up")
     args = parser.parse_args()
     xsession.require_tools()
     xsession.install_deadline(args.deadline)
