@@ -15,10 +15,11 @@ import sys
 import time
 from collections import Counter
 
-import model
-import xsession
-from model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
-from xsession import Session, check
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import model  # noqa: E402
+import xsession  # noqa: E402
+from model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H  # noqa: E402
+from xsession import Session, check  # noqa: E402
 
 SCENARIOS = {}
 

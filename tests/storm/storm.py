@@ -27,6 +27,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "realwindow"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 import model  # noqa: E402
 import xsession  # noqa: E402
