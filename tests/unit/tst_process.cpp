@@ -10,6 +10,7 @@ struct Run
 {
     int ExitCode = -1;
     QString Output;
+    QString Errors; // what the program wrote to stderr, for failure messages
 };
 
 Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0)
@@ -31,6 +32,7 @@ Run run(const QString &Program, const QStringList &Arguments, int SignalAfterSta
     Run result;
     result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
     result.Output = QString::fromUtf8(process.readAllStandardOutput());
+    result.Errors = QString::fromUtf8(process.readAllStandardError()).right(4000);
     return result;
 }
 
@@ -69,7 +71,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, carriedOn);
         const Run r = run(PROBE_PATH, {mode, answer});
-        QCOMPARE(r.ExitCode, exitCode);
+        QVERIFY2(r.ExitCode == exitCode, qPrintable(QStringLiteral("exit status %1\n%2").arg(r.ExitCode).arg(r.Errors)));
         const QStringList lines = r.Output.split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("title: report_probe"));
         QVERIFY2(r.Output.contains("text: " + message + pressLines + "\ndefault: OK\n"), qPrintable(r.Output));
