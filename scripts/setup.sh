@@ -12,6 +12,8 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick procps
     # sanitizer and fuzzing builds
     clang libclang-rt-14-dev valgrind
+    # llvm-symbolizer: sanitizer reports name functions, which suppressions match
+    llvm
     # real-window scenarios and the event storm (standard library only)
     python3
     # the package and its launcher entry, metadata and icons
