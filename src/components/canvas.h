@@ -42,8 +42,6 @@ public:
     // inscribed in pixels X1 .. X2 - 1 and Y1 .. Y2 - 1.
     void Ellipse(int X1, int Y1, int X2, int Y2);
 
-    bool HandleAllocated() const { return painter_ != nullptr; }
-
 private:
     friend class TCanvasPaintScope;
     QPainter *painter_ = nullptr;

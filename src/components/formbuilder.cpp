@@ -259,11 +259,3 @@ void BuildForm(TForm &Form, const LayoutObject &Root, const QString &Resource)
 {
     Builder(Form, Resource).Build(Root);
 }
-
-QStringList RegisteredClasses()
-{
-    QStringList names;
-    for (const ComponentClass &c : componentClasses)
-        names << QLatin1String(c.Name);
-    return names;
-}

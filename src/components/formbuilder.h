@@ -2,8 +2,6 @@
 
 #include "layoutreader.h"
 
-#include <QStringList>
-
 class TForm;
 
 // Builds a form from its layout tree: creates the children in stream order,
@@ -12,6 +10,3 @@ class TForm;
 // tells every component that loading is over. Raises ELayoutError naming the
 // line and the item for anything it cannot apply.
 void BuildForm(TForm &Form, const LayoutObject &Root, const QString &Resource);
-
-// The classes a layout may create.
-QStringList RegisteredClasses();
