@@ -27,7 +27,7 @@ Run run(const QString &Program, const QStringList &Arguments, int SignalAfterSta
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
-        return {-2, QString::fromUtf8(process.readAllStandardOutput())};
+        return {-2, QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("timed out")};
     }
     Run result;
     result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
