@@ -75,10 +75,16 @@ private:
         return current_.Type == Token::Kind::Symbol && current_.Text.front() == Symbol;
     }
 
-    void expectSymbol(char16_t Symbol, const QString &Context)
+    // Context says where the symbol belongs, with %1 for Name; the message
+    // is only put together when the symbol is missing.
+    void expectSymbol(char16_t Symbol, const char *Context, const QString &Name = QString())
     {
-        if (!isSymbol(Symbol))
-            fail(QStringLiteral("expected \"%1\" %2, found %3").arg(QChar(Symbol)).arg(Context, describe(current_)));
+        if (!isSymbol(Symbol)) {
+            QString where = QString::fromLatin1(Context);
+            if (!Name.isNull())
+                where = where.arg(Name);
+            fail(QStringLiteral("expected \"%1\" %2, found %3").arg(QChar(Symbol)).arg(where, describe(current_)));
+        }
         advance();
     }
 
@@ -102,7 +108,7 @@ private:
         advance();
         object.Name = expectIdentifier(QStringLiteral("an object name"));
         item_ = object.Name;
-        expectSymbol(u':', QStringLiteral("after the object name"));
+        expectSymbol(u':', "after the object name");
         object.ClassName = expectIdentifier(QStringLiteral("a class name"));
         for (;;) {
             if (isKeyword("end")) {
@@ -126,11 +132,7 @@ private:
         property.Line = current_.Line;
         property.Name = current_.Text.toString();
         advance();
-        // The message is only built when the "=" is missing.
-        if (isSymbol(u'='))
-            advance();
-        else
-            expectSymbol(u'=', QStringLiteral("after \"%1\"").arg(property.Name));
+        expectSymbol(u'=', "after \"%1\"", property.Name);
         property.Value = readValue(property.Name, Depth);
         return property;
     }
@@ -164,7 +166,7 @@ private:
             value.Type = LayoutValue::Kind::StringList;
             while (current_.Type == Token::Kind::String)
                 value.Strings << readString();
-            expectSymbol(u')', QStringLiteral("to close the list of %1").arg(Property));
+            expectSymbol(u')', "to close the list of %1", Property);
         } else if (isSymbol(u'<')) {
             advance();
             value.Type = LayoutValue::Kind::Collection;
@@ -183,7 +185,7 @@ private:
                 advance();
                 value.Items.push_back(std::move(item));
             }
-            expectSymbol(u'>', QStringLiteral("to close the items of %1").arg(Property));
+            expectSymbol(u'>', "to close the items of %1", Property);
         } else {
             fail(QStringLiteral("expected a value for %1, found %2").arg(Property, describe(current_)));
         }
