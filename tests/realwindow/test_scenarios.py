@@ -1,32 +1,33 @@
-#!/usr/bin/python3
-"""Real-window scenarios: the built elipse on its own Xvfb, driven by
-xdotool, judged from screenshots, window lists and its exit status.
+"""Real-window scenarios: the built elipse on a private display (X11: Xvfb;
+Wayland: weston nested in Xvfb), driven by xdotool, judged from
+screenshots, windows and its exit status.
 
-Expected pictures come from model.py: the program's random sequence
+Expected pictures come from harness/model.py: the program's random sequence
 replayed for exactly the paints each scenario causes.
 
-    scenarios.py --app build/src/app/elipse [--artifacts DIR] [--screenshot PNG] NAME...
+    python3 -B -m pytest -c tests/pytest.ini tests/realwindow --app build/src/app/elipse
 """
 
-import argparse
+import configparser
+import glob
 import os
 import signal
-import sys
 import time
-from collections import Counter
 
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-import model  # noqa: E402
-import xsession  # noqa: E402
-from model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H  # noqa: E402
-from xsession import Session, check  # noqa: E402
+import pytest
 
-SCENARIOS = {}
+from harness import model
+from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
+from harness.session import MAIN_TITLE, check, colours, crop, save_png
+
+FIRST_FILL = (218, 153, 215)
+BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
+LAUNCHER = glob.glob(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "*.desktop"))
 
 
-def scenario(fn):
-    SCENARIOS[fn.__name__] = fn
-    return fn
+@pytest.fixture(scope="module", autouse=True)
+def model_replays_the_program():
+    model.self_check()
 
 
 # ------------------------------------------------------------------ helpers
@@ -47,7 +48,7 @@ def panel_interior(k, client_w, client_h):
 
 
 def panel_shows_text(img, k, bg):
-    return img.colours(*panel_interior(k, img.width, img.height)) != {bg}
+    return colours(img, panel_interior(k, img.width, img.height)) != {bg}
 
 
 def settle(s, label, quiet=0.15):
@@ -80,14 +81,14 @@ def check_batch(s, batch, bg, label, min_centres):
     """Waits for the picture of one paint, then checks each uncovered
     circle centre (exact fill colour), each uncovered top rim pixel (close to
     the outline colour) and the background wherever no circle can be."""
-    w, h = s.x.geometry(s.window)[2:]
+    w, h = s.client_size()
     centres = model.visible_centres(batch, w, h)
     check(len(centres) >= min_centres,
           "scenario too weak: only %d visible circle centres in %r" % (len(centres), batch))
     deadline = time.monotonic() + 4
     while True:
         img = s.client_shot(label)
-        wrong = [(c, p, img.pixel(*p)) for c, p in centres if img.pixel(*p) != c.fill]
+        wrong = [(c, p, img.getpixel(p)) for c, p in centres if img.getpixel(p) != c.fill]
         if not wrong or time.monotonic() > deadline:
             break
         time.sleep(0.1)
@@ -100,22 +101,23 @@ def check_batch(s, batch, bg, label, min_centres):
                 or any(model.covers(later, rx, ry) for later in batch[i + 1:])):
             continue
         rims += 1
-        seen = img.pixel(rx, ry)
+        seen = img.getpixel((rx, ry))
         check(near(seen, c.outline, [bg, c.fill]),
               "%s: top rim pixel %r of %r is %r, not close to the outline colour" % (label, (rx, ry), c, seen))
     check(rims >= 1, "scenario too weak: no visible rim pixel")
     points = model.background_points(batch, w, h)
-    stray = [(p, img.pixel(*p)) for p in points if img.pixel(*p) != bg]
+    stray = [(p, img.getpixel(p)) for p in points if img.getpixel(p) != bg]
     check(not stray, "%s: background points not in the window colour %r: %r" % (label, bg, stray[:10]))
     return img
 
 
 def bbox_of_non(img, rect, colour, grow=6):
     x, y, w, h = rect
+    px = img.load()
     xs, ys = [], []
     for j in range(max(0, y - grow), min(img.height, y + h + grow)):
         for i in range(max(0, x - grow), min(img.width, x + w + grow)):
-            if img.pixel(i, j) != colour:
+            if px[i, j] != colour:
                 xs.append(i)
                 ys.append(j)
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
@@ -124,7 +126,8 @@ def bbox_of_non(img, rect, colour, grow=6):
 def text_columns(img, rect):
     """(first, last) column of dark (text) pixels inside a rectangle."""
     x, y, w, h = rect
-    cols = [i for i in range(x, x + w) if any(sum(img.pixel(i, j)) < 350 for j in range(y, y + h))]
+    px = img.load()
+    cols = [i for i in range(x, x + w) if any(sum(px[i, j]) < 350 for j in range(y, y + h))]
     return (cols[0], cols[-1]) if cols else None
 
 
@@ -140,12 +143,16 @@ def drag_slider_to_end(s):
 def startup_picture(s):
     """Checks the window as it first appears; returns the window colour
     (measured: the commonest colour) and the picture."""
-    tops = s.toplevels()
-    check([(name, geo) for _, name, geo in tops] == [("Form1", (240, 124, DESIGN_W, DESIGN_H))],
-          "expected only Form1 at 240,124 793x220, mapped: %r" % tops)
+    if s.platform == "x11":
+        tops = s.toplevels()
+        check([(name, geo) for _, name, geo in tops] == [(MAIN_TITLE, (240, 124, DESIGN_W, DESIGN_H))],
+              "expected only Form1 at 240,124 793x220, mapped: %r" % tops)
+    else:  # the compositor places the window; its size is the program's
+        check(s.client_size() == (DESIGN_W, DESIGN_H) and s.wayland_titles() == [MAIN_TITLE],
+              "expected only Form1 at 793x220, found a client area %r and titles %r"
+              % (s.frame, s.wayland_titles()))
     img = settle(s, "startup")
-    bg = Counter(img.data[i:i + 3] for i in range(0, len(img.data), 3 * 7)).most_common(1)[0][0]
-    bg = tuple(bg)
+    bg = max(img.getcolors(DESIGN_W * DESIGN_H))[1]
     for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W, STATUS_H)):
         box = bbox_of_non(img, rect, bg)
         check(box == rect, "start-up: control drawn at %r, expected %r" % (box, rect))
@@ -153,8 +160,9 @@ def startup_picture(s):
     check(box is not None and SLIDER[0] <= box[0] and box[0] + box[2] <= SLIDER[0] + SLIDER[2]
           and SLIDER[1] <= box[1] and box[1] + box[3] <= SLIDER[1] + SLIDER[3] and box[2] >= 0.9 * SLIDER[2],
           "start-up: slider drawn at %r, expected inside %r across its width" % (box, SLIDER))
+    px = img.load()
     foreign = [(x, y) for y in range(DESIGN_H) for x in range(DESIGN_W)
-               if img.pixel(x, y) != bg and not any(model.inside(x, y, r, 2) for r in model.obstacles(DESIGN_W, DESIGN_H))]
+               if px[x, y] != bg and not any(model.inside(x, y, r, 2) for r in model.obstacles(DESIGN_W, DESIGN_H))]
     check(not foreign, "start-up: something is drawn on the form at %r" % foreign[:10])
     for k in range(3):
         check(not panel_shows_text(img, k, bg), "start-up: status panel %d is not empty" % k)
@@ -163,10 +171,11 @@ def startup_picture(s):
 
 # ---------------------------------------------------------------- scenarios
 
-@scenario
-def startup_click(s, args):
+@BOTH
+def test_startup_click(session, platform, request):
     """Start-up picture; a click at slider 1; the slider dragged to 10 (no
     repaint); a click drawing the next 10 circles of the sequence."""
+    s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
 
@@ -174,7 +183,7 @@ def startup_click(s, args):
     s.move_away()
     first = model.paint(gen, 1, DESIGN_W, DESIGN_H)
     img = check_batch(s, first, bg, "click-at-1", min_centres=1)
-    check(img.pixel(442, 196) == (218, 153, 215), "first circle's centre (442,196) is %r" % (img.pixel(442, 196),))
+    check(img.getpixel((442, 196)) == FIRST_FILL, "first circle's centre (442,196) is %r" % (img.getpixel((442, 196)),))
     check(panel_shows_text(img, 1, bg), "status panel 1 does not show the last circle's position")
     check(not panel_shows_text(img, 2, bg), "status panel 2 shows text before the slider moved")
 
@@ -188,15 +197,49 @@ def startup_click(s, args):
     s.move_away()
     img = check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
     s.assert_no_error_box()
-    if args.screenshot:
-        img.write_png(args.screenshot)
-        print("wrote", args.screenshot)
+    screenshot = request.config.getoption("--screenshot")
+    if screenshot and platform == "x11":
+        save_png(img, screenshot)
 
 
-@scenario
-def resize(s, args):
+@pytest.mark.parametrize("platform", ["x11", "wayland"])
+def test_slider_keys(session, platform):
+    """The slider set with keys: End reports 10 without a repaint, and the
+    next click draws 10 circles; Home goes back to 1."""
+    s = session
+    gen = model.Generator()
+    bg, start = startup_picture(s)
+    s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
+    s.key("End")
+    s.move_away()
+    img = settle(s, "slider-end")
+    check(panel_shows_text(img, 2, bg), "End on the slider did not report a value")
+    check(model.drawing_area(img) == model.drawing_area(start), "a slider key repainted the form")
+    s.click(*centre(BUTTON))
+    s.move_away()
+    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    s.click(SLIDER[0] + SLIDER[2] - 7, centre(SLIDER)[1])  # on the handle at the right end
+    s.key("Home")
+    s.move_away()
+    after_home = settle(s, "slider-home")
+    check(crop(after_home, panel_interior(2, DESIGN_W, DESIGN_H)).tobytes()
+          != crop(img, panel_interior(2, DESIGN_W, DESIGN_H)).tobytes(), "Home did not change the slider's value")
+    while True:  # clicks until a circle shows: the next ones of the sequence fall under controls
+        s.click(*centre(BUTTON))
+        s.move_away()
+        batch = model.paint(gen, 1, DESIGN_W, DESIGN_H)
+        if model.visible_centres(batch, DESIGN_W, DESIGN_H):
+            break
+        settle(s, "click-at-1")
+    check_batch(s, batch, bg, "click-at-1", min_centres=1)
+    s.assert_no_error_box()
+
+
+@pytest.mark.parametrize("platform", ["x11"])  # a Wayland client cannot be resized from outside
+def test_resize(session, platform):
     """The slider set with keys, a click, then resizes: each paints a new
     batch drawn over the new client size; the status bar follows."""
+    s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
     s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
@@ -209,7 +252,7 @@ def resize(s, args):
 
     for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
         s.resize(w, h)
-        s.wait_for(lambda: s.x.geometry(s.window)[2:] == (w, h), 5, "window at %dx%d" % (w, h))
+        s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
         img = check_batch(s, model.paint(gen, 10, w, h), bg, "resized-%dx%d" % (w, h), min_centres=6)
         check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
         grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
@@ -218,13 +261,15 @@ def resize(s, args):
     s.assert_no_error_box()
 
 
-@scenario
-def edit_blink(s, args):
+@BOTH
+def test_edit_blink(session, platform):
     """The edit's blinking cursor repaints only the edit: the drawing stays
     and no paint of the form happens meanwhile."""
+    s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
     s.click(*centre(BUTTON))
+    s.move_away()
     check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
     s.click(*centre(EDIT))
     s.move_away()
@@ -233,7 +278,7 @@ def edit_blink(s, args):
     while time.monotonic() - start < 3:
         shots.append(s.client_shot("blinking"))
         time.sleep(0.1)
-    check(len({shot.crop(*EDIT).data for shot in shots}) >= 2,
+    check(len({crop(shot, EDIT).tobytes() for shot in shots}) >= 2,
           "the edit's cursor never blinked in 3 s: the scenario proves nothing")
     changed = [i for i, shot in enumerate(shots) if model.drawing_area(shot) != model.drawing_area(shots[0])]
     check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
@@ -245,29 +290,31 @@ def edit_blink(s, args):
     s.assert_no_error_box()
 
 
-@scenario
-def list_clicks(s, args):
+@BOTH
+def test_list_clicks(session, platform):
     """Clicking an item copies its text into the edit, without a paint of
     the form."""
+    s = session
     gen = model.Generator()
     bg, start = startup_picture(s)
     s.click(*centre(BUTTON))
+    s.move_away()
     drawn = check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
-    initial_edit = start.crop(*EDIT).data
+    initial_edit = crop(start, EDIT).tobytes()
 
     seen = {}
     for index in (0, 3, 1, 2, 0, 3):
         s.click(*item_point(index))
         s.move_away()
         img = settle(s, "item-%d" % index)
-        edit = img.crop(*EDIT).data
-        check(edit != initial_edit, "clicking %r left the edit as it was" % model.LIST_ITEMS[index])
-        check(seen.setdefault(index, edit) == edit,
+        edit = crop(img, EDIT)
+        check(edit.tobytes() != initial_edit, "clicking %r left the edit as it was" % model.LIST_ITEMS[index])
+        check(seen.setdefault(index, edit).tobytes() == edit.tobytes(),
               "clicking %r twice showed two different edit texts" % model.LIST_ITEMS[index])
         check(model.drawing_area(img) == model.drawing_area(drawn), "a list click repainted the form")
     widths = []
     for index, text in enumerate(model.LIST_ITEMS):  # listed shortest text first
-        cols = text_columns(xsession.Image(EDIT[2], EDIT[3], seen[index]), (2, 2, EDIT[2] - 4, EDIT[3] - 4))
+        cols = text_columns(seen[index], (2, 2, EDIT[2] - 4, EDIT[3] - 4))
         check(cols is not None, "no text in the edit after clicking %r" % text)
         widths.append(cols[1] - cols[0] + 1)
     check(widths == sorted(set(widths)), "edit text widths should grow with the item's length: %r" % widths)
@@ -278,60 +325,64 @@ def list_clicks(s, args):
     s.assert_no_error_box()
 
 
-def wait_tooltip(s, timeout):
-    def probe():
-        tips = [t for t in s.toplevels() if t[1] != xsession.MAIN_TITLE]
-        return tips[0] if tips else None
-    return s.wait_for(probe, timeout, "a tooltip window", interval=0.01)
+def wait_tooltip(s, point, timeout):
+    return s.wait_for(lambda: s.tooltip_near(*point), timeout, "a tooltip", interval=0.01)
 
 
-def wait_no_tooltip(s, timeout, why):
-    s.wait_for(lambda: [t for t in s.toplevels() if t[1] != xsession.MAIN_TITLE] == [] or None,
-               timeout, "the tooltip to hide " + why, interval=0.01)
+def wait_no_tooltip(s, point, timeout, why):
+    s.wait_for(lambda: s.tooltip_near(*point) is None, timeout, "the tooltip to hide " + why, interval=0.01)
 
 
 HINTED = [
-    # where, short hint (WM_NAME of the tooltip), seconds on screen
+    # where, short hint (X11: WM_NAME of the tooltip), seconds on screen
     ("button", centre(BUTTON), "crtanje elipsi ", 2.5 + 0.2 * 15),
     ("list", item_point(2), "prepisi ", 2.5 + 0.2 * 8),
 ]
 
 
-@scenario
-def hints(s, args):
+@BOTH
+def test_hints(session, platform):
     """Hovering: the long hint in status panel 0 at once, the short hint as a
     tooltip after 0.5 s for 2.5 s + 0.2 s per character; the slider shows
     none and clears panel 0; a key or a mouse press hides the tooltip."""
+    s = session
     bg, _ = startup_picture(s)
     s.click(400, 100)  # an empty spot: the window takes the keyboard
-    panel_texts = {}
+    panel_texts, tips = {}, {}
     for name, point, short_hint, duration in HINTED:
         s.move(*centre(SLIDER))
         time.sleep(0.3)
         s.move(*point)
         moved = time.monotonic()
-        tip = wait_tooltip(s, 3)
+        tip = wait_tooltip(s, point, 3)
         appeared = time.monotonic()
         check(0.40 <= appeared - moved <= 0.68,
               "%s: tooltip appeared %.3f s after the pointer stopped, expected 0.5 s" % (name, appeared - moved))
-        check(tip[1] == short_hint, "%s: tooltip WM_NAME %r, expected %r" % (name, tip[1], short_hint))
+        if platform == "x11":
+            title = [n for _, n, _ in s.toplevels() if n != MAIN_TITLE]
+            check(title == [short_hint], "%s: tooltip WM_NAME %r, expected %r" % (name, title, short_hint))
         px, py = s.client_origin()[0] + point[0], s.client_origin()[1] + point[1]
-        tx, ty = tip[2][:2]
+        tx, ty = tip[:2]
         check(px - 10 <= tx <= px + 40 and py <= ty <= py + 40,
               "%s: tooltip at %r, pointer at %r" % (name, (tx, ty), (px, py)))
+        tips[name] = tip
         img = s.client_shot("hint-" + name)
         check(panel_shows_text(img, 0, bg), "%s: status panel 0 is empty while hovering" % name)
-        panel_texts[name] = img.crop(*panel_interior(0, img.width, img.height)).data
-        wait_no_tooltip(s, duration + 3, "by itself (%s)" % name)
+        panel_texts[name] = crop(img, panel_interior(0, img.width, img.height)).tobytes()
+        wait_no_tooltip(s, point, duration + 3, "by itself (%s)" % name)
         shown = time.monotonic() - appeared
         check(duration - 0.3 <= shown <= duration + 0.45,
               "%s: tooltip shown for %.2f s, expected %.1f s" % (name, shown, duration))
     check(panel_texts["button"] != panel_texts["list"], "button and list put the same text into panel 0")
+    # the button's short hint is the longer text: its tooltip is wider
+    check(tips["button"][2] > tips["list"][2], "tooltip widths %r: the button's should be wider" % tips)
 
     s.move(*centre(SLIDER))
     time.sleep(1.2)
-    check([name for _, name, _ in s.toplevels()] == [xsession.MAIN_TITLE],
-          "a window appeared over the slider: %r" % s.toplevels())
+    if platform == "x11":
+        check([name for _, name, _ in s.toplevels()] == [MAIN_TITLE],
+              "a window appeared over the slider: %r" % s.toplevels())
+    check(s.tooltip_near(*centre(SLIDER)) is None, "a tooltip appeared over the slider")
     check(not panel_shows_text(s.client_shot("over-slider"), 0, bg), "status panel 0 not cleared over the slider")
 
     ox, oy = s.client_origin()
@@ -340,29 +391,35 @@ def hints(s, args):
         ("mouse press", lambda: s.xdotool("mousedown", 1)),
     ]
     for i, (how, action) in enumerate(dismissals):
-        x, y = item_point(1 + i)
-        s.xdotool("mousemove", ox + x, oy + y)
-        wait_tooltip(s, 2)
+        point = item_point(1 + i)
+        s.xdotool("mousemove", ox + point[0], oy + point[1])
+        wait_tooltip(s, point, 2)
         action()
-        wait_no_tooltip(s, 0.3, "on a " + how)
+        wait_no_tooltip(s, point, 0.3, "on a " + how)
         time.sleep(0.7)
-        check(len(s.toplevels()) == 1, "%s: the tooltip came back without a move" % how)
+        check(s.tooltip_near(*point) is None, "%s: the tooltip came back without a move" % how)
+        if platform == "x11":
+            check(len(s.toplevels()) == 1, "%s: a window came back without a move" % how)
         s.xdotool("mouseup", 1)
     s.assert_no_error_box()
 
 
-QUITS = [
-    ("WM_DELETE_WINDOW", lambda s: s.x.send_delete_window(s.window)),
+QUITS = {
+    "x11": [("WM_DELETE_WINDOW", lambda s: s.send_delete_window())],
+    "wayland": [("the close button", lambda s: s.click_close_button())],
+}
+COMMON_QUITS = [
     ("Ctrl+Q", lambda s: s.key("ctrl+q")),
     ("SIGTERM", lambda s: s.proc.send_signal(signal.SIGTERM)),
     ("SIGINT", lambda s: s.proc.send_signal(signal.SIGINT)),
 ]
 
 
-@scenario
-def quit(s, args):
+@BOTH
+def test_quit(session, platform):
     """Each way of ending the program ends it with status 0, after some use."""
-    for n, (how, action) in enumerate(QUITS):
+    s = session
+    for n, (how, action) in enumerate(QUITS[platform] + COMMON_QUITS):
         if n:
             s.launch()
         s.click(*centre(BUTTON))          # draws, and gives the window the keyboard
@@ -371,37 +428,25 @@ def quit(s, args):
         s.assert_no_error_box()
         action(s)
         status = s.wait_exit(10, how)
-        check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()))
+        check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()[-3000:]))
 
 
-# --------------------------------------------------------------------- main
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--app", required=True, help="the elipse binary")
-    parser.add_argument("--artifacts", default=xsession.default_artifacts(),
-                        help="where screenshots of a failed run go")
-    parser.add_argument("--screenshot", help="write the window after the 10-circle click here (startup_click)")
-    parser.add_argument("names", nargs="*", help="scenarios to run (default: all): %s" % ", ".join(SCENARIOS))
-    args = parser.parse_args()
-    model.self_check()
-    xsession.require_tools()
-    xsession.install_deadline(80 * max(1, len(args.names or SCENARIOS)))
-    failed = []
-    for name in args.names or list(SCENARIOS):
-        started = time.monotonic()
-        try:
-            with Session(os.path.abspath(args.app), args.artifacts, name) as s:
-                SCENARIOS[name](s, args)
-            print("PASS %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
-        except xsession.ScenarioFailure as e:
-            print("FAIL %s: %s" % (name, e), flush=True)
-            failed.append(name)
-        except Exception as e:
-            print("FAIL %s: %s: %s" % (name, type(e).__name__, e), flush=True)
-            raise
-    return 1 if failed else 0
+def launcher_ids():
+    """The launcher entry's id (its file name) and the window class it
+    names for X11 (StartupWMClass, else the id)."""
+    check(len(LAUNCHER) == 1, "expected one launcher entry in packaging/: %r" % LAUNCHER)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(LAUNCHER[0])
+    desktop_id = os.path.basename(LAUNCHER[0])[:-len(".desktop")]
+    return desktop_id, entry["Desktop Entry"].get("StartupWMClass", desktop_id)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+@BOTH
+def test_app_id(session, platform):
+    """The window carries the launcher's id, so that a dock shows the
+    program's icon and name and groups the window with its launcher."""
+    desktop_id, wm_class = launcher_ids()
+    expected = desktop_id if platform == "wayland" else wm_class
+    check(session.app_id() == expected, "%s: the window's id is %r, the launcher's %r"
+          % (platform, session.app_id(), expected))

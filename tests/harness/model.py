@@ -112,12 +112,12 @@ def background_points(batch, client_w, client_h, step=17):
 
 def masked(img, rects):
     """The picture's bytes with the given rectangles blanked."""
-    data = bytearray(img.data)
+    out = img.copy()
     for x, y, w, h in rects:
-        x0, x1 = max(0, x), min(img.width, x + w)
-        for j in range(max(0, y), min(img.height, y + h)):
-            data[(j * img.width + x0) * 3:(j * img.width + x1) * 3] = bytes((x1 - x0) * 3)
-    return bytes(data)
+        box = (max(0, x), max(0, y), min(img.width, x + w), min(img.height, y + h))
+        if box[0] < box[2] and box[1] < box[3]:
+            out.paste((0, 0, 0), box)
+    return out.tobytes()
 
 
 def drawing_area(img):

@@ -1,0 +1,103 @@
+"""Shared by the Python suites: options, and the `session` fixture that runs
+elipse on a private display (harness/session.py) and always cleans up."""
+
+import os
+import signal
+
+import pytest
+
+from harness.session import PLATFORMS, Session
+
+
+def pytest_addoption(parser):
+    group = parser.getgroup("elipse")
+    group.addoption("--app", help="the elipse binary")
+    group.addoption("--build", help="the build folder (package suite)")
+    group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
+                    help="where screenshots of a failed run go")
+    group.addoption("--screenshot", help="write the window after the 10-circle click here (startup_click)")
+    group.addoption("--deadline", type=int, default=80, help="seconds one test may run")
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """Notes on the test whether its call failed, for the fixture's clean-up."""
+    outcome = yield
+    report = outcome.get_result()
+    if report.when == "call":
+        item.elipse_failed = report.failed
+
+
+class Deadline(Exception):
+    pass
+
+
+@pytest.fixture(autouse=True)
+def deadline(request):
+    """Running past --deadline raises in the test, so that the fixtures'
+    clean-up (screenshots, ending the program and the servers) still runs;
+    SIGTERM (a runner's time-out) does the same."""
+    seconds = request.config.getoption("--deadline")
+
+    def expired(signum, frame):
+        raise Deadline("still running after %d s" % seconds)
+
+    def terminated(signum, frame):
+        raise Deadline("terminated")
+
+    old = signal.signal(signal.SIGALRM, expired), signal.signal(signal.SIGTERM, terminated)
+    signal.alarm(seconds)
+    yield
+    signal.alarm(0)
+    signal.signal(signal.SIGALRM, old[0])
+    signal.signal(signal.SIGTERM, old[1])
+
+
+@pytest.fixture
+def app(request):
+    path = request.config.getoption("--app")
+    if not path:
+        pytest.fail("--app BINARY is required")
+    return os.path.abspath(path)
+
+
+@pytest.fixture
+def platform():
+    """Overridden by @pytest.mark.parametrize("platform", ...)."""
+    return "x11"
+
+
+@pytest.fixture
+def session_factory(request, app, platform):
+    """Starts sessions (Session(...) arguments after the binary; the
+    platform and the artifacts folder come from the test) and ends them all
+    after the test, keeping the screenshots of a failed one."""
+    started = []
+    artifacts = request.config.getoption("--artifacts")
+
+    def start(binary=None, name=None, **kw):
+        kw.setdefault("platform", platform)
+        kw.setdefault("artifacts", artifacts)
+        s = Session(binary or app, name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
+        started.append(s)
+        try:
+            s.start()
+        except BaseException:
+            s.close(failed=True)
+            started.remove(s)
+            raise
+        return s
+
+    yield start
+    failed = getattr(request.node, "elipse_failed", True)
+    for s in started:
+        s.close(failed=failed)
+
+
+@pytest.fixture
+def session(session_factory):
+    """elipse running on a private display of the test's platform."""
+    return session_factory()
+
+
+__all__ = ["PLATFORMS"]

@@ -1,0 +1,488 @@
+"""elipse on a private display, driven and observed from outside.
+
+Two platforms, one way in: a private Xvfb always runs; on "x11" the program
+is its client, on "wayland" weston runs nested in it (x11 backend, its own
+runtime folder and socket) and the program is weston's client.
+
+Input goes through xdotool on the Xvfb (under Wayland weston passes it on
+to its client). Pictures are the Xvfb's root window read with python-xlib
+into Pillow images, so under Wayland they show weston's whole output,
+tooltips included. Windows, names and client messages go through
+python-xlib; under Wayland the program's own protocol log
+(WAYLAND_DEBUG=client) tells its toplevels, titles and app id.
+"""
+
+import collections
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+from PIL import Image
+from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+
+SCREEN = (1280, 800)
+MAIN_TITLE = "Form1"
+ERROR_BOX_TITLE = "elipse"
+# The only top-level windows the program may ever map: its form and the
+# tooltip with the button's or the list's short hint.
+ALLOWED_WINDOWS = {MAIN_TITLE, "crtanje elipsi ", "prepisi "}
+# A tooltip's black frame: a line of black longer than any text stroke or
+# circle (20 px) near the pointer.
+TOOLTIP_FRAME = b"\0" * 3 * 40
+WESTON_BACKGROUND = (32, 64, 96)
+# Qt's client-side window decoration on Wayland: borders left, top (the
+# title bar), right and bottom around the client area.
+DECORATION = (3, 30, 3, 3)
+PLATFORMS = ("x11", "wayland")
+
+
+class ScenarioFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise ScenarioFailure(message)
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    """In the child before exec: be killed when the test process dies, even
+    by SIGKILL from a test runner's timeout."""
+    _libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def require_tools(platform="x11"):
+    tools = ["Xvfb", "xdotool"] + (["weston"] if platform == "wayland" else [])
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        raise RuntimeError("missing tools: %s (run scripts/setup.sh)" % " ".join(missing))
+
+
+# ---------------------------------------------------------------- pictures
+
+def colours(img, rect):
+    """The set of colours in a rectangle (x, y, w, h)."""
+    x, y, w, h = rect
+    return set(c for _, c in img.crop((x, y, x + w, y + h)).getcolors(w * h + 1))
+
+
+def crop(img, rect):
+    x, y, w, h = rect
+    return img.crop((x, y, x + w, y + h))
+
+
+def save_png(img, path):
+    """Writes the picture, leaving an identical file untouched."""
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    if os.path.exists(path):
+        with Image.open(path) as old:
+            if old.size == img.size and old.convert("RGB").tobytes() == img.tobytes():
+                return
+    img.save(path)
+
+
+# -------------------------------------------------------------- X servers
+
+class Xvfb:
+    """A private Xvfb; its display number comes from -displayfd."""
+
+    def __init__(self, size):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True, preexec_fn=_die_with_parent)
+        os.close(write_end)
+        text = b""
+        deadline = time.monotonic() + 20
+        try:
+            while not text.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                part = os.read(read_end, 64) if ready else b""
+                if not part:
+                    self.close()
+                    raise ScenarioFailure("Xvfb did not report its display")
+                text += part
+        finally:
+            os.close(read_end)
+        self.name = ":%d" % int(text)
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def _quiet(call, default=None):
+    """An X request on a window that may be gone meanwhile."""
+    try:
+        return call()
+    except (xerror.BadWindow, xerror.BadDrawable, xerror.BadMatch):
+        return default
+
+
+class MapWatcher(threading.Thread):
+    """Hears of every top-level window mapped (MapNotify on the root, on a
+    connection of its own) and notes the names; a window not in
+    ALLOWED_WINDOWS goes to `foreign`."""
+
+    def __init__(self, display_name):
+        super().__init__(daemon=True)
+        self.x = xdisplay.Display(display_name)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+        self.stop = threading.Event()
+        self.names = []
+        self.foreign = []
+
+    def run(self):
+        while not self.stop.is_set():
+            if not self.x.pending_events() and not select.select([self.x], [], [], 0.1)[0]:
+                continue
+            event = self.x.next_event()
+            if event.type != X.MapNotify:
+                continue
+            name = _quiet(event.window.get_wm_name)
+            self.names.append(name)
+            if name not in ALLOWED_WINDOWS:
+                self.foreign.append((event.window.id, name, _quiet(lambda: _geometry(event.window))))
+        self.x.close()
+
+
+def _geometry(window):
+    g = window.get_geometry()
+    return g.x, g.y, g.width, g.height
+
+
+# ------------------------------------------------------------- the session
+
+class Session:
+    """A private display with elipse on it. start() launches; close() always
+    ends the program and the servers and keeps the latest screenshots if the
+    run failed."""
+
+    def __init__(self, app, platform="x11", artifacts=None, name="session", screen=SCREEN, env=None):
+        self.app, self.platform, self.artifacts, self.name = app, platform, artifacts, name
+        self.screen = screen
+        self.extra_env = dict(env or {})
+        self.xvfb = self.weston = self.proc = self.x = self.watcher = self.log = None
+        self.runtime = None
+        self.shots = collections.deque(maxlen=12)  # the latest, kept if the run fails
+        self.exit_status = None
+        self.window = None   # X11: the form's window; Wayland: None
+        self.frame = None    # Wayland: (x, y, w, h) of the form's client area on the screen
+
+    # -- lifetime
+    def start(self):
+        require_tools(self.platform)
+        self.xvfb = Xvfb(self.screen)
+        self.x = xdisplay.Display(self.xvfb.name)
+        self.root = self.x.screen().root
+        self.runtime = tempfile.mkdtemp(prefix="elipse-rt-")
+        os.chmod(self.runtime, 0o700)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM")}
+        self.tool_env = dict(base, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=self.runtime)
+        if self.platform == "x11":
+            self.watcher = MapWatcher(self.xvfb.name)
+            self.watcher.start()
+            self.env = dict(self.tool_env, QT_QPA_PLATFORM="xcb")
+        else:
+            socket_name = self._start_weston()
+            self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=socket_name,
+                            QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+        self.env.update(self.extra_env)
+        self.launch()
+        return self
+
+    def close(self, failed=False):
+        if failed and self.artifacts and self.x is not None:
+            self.keep_artifacts()
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if self.watcher is not None:
+            self.watcher.stop.set()
+            self.watcher.join()
+        if self.weston is not None:
+            self.weston.kill()
+            self.weston.wait()
+        if self.x is not None:
+            self.x.close()
+        if self.xvfb is not None:
+            self.xvfb.close()
+        if self.runtime is not None:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def _start_weston(self):
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff%02x%02x%02x\n"
+                    "panel-position=none\nlocking=false\nanimation=none\nclose-animation=none\n"
+                    "startup-animation=none\nfocus-animation=none\n"
+                    # no on-screen keyboard over the output when the edit takes the focus
+                    "[input-method]\npath=\n" % WESTON_BACKGROUND)
+        socket_name = "elipse-test"
+        self.weston_log = tempfile.TemporaryFile()
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--config=" + config, "--socket=" + socket_name,
+             "--width=%d" % self.screen[0], "--height=%d" % self.screen[1], "--idle-time=0"],
+            env=self.tool_env, stdout=self.weston_log, stderr=self.weston_log,
+            start_new_session=True, preexec_fn=_die_with_parent)
+        path = os.path.join(self.runtime, socket_name)
+
+        def ready():
+            if self.weston.poll() is not None:
+                self.weston_log.seek(0)
+                raise ScenarioFailure("weston ended with status %s:\n%s" % (
+                    self.weston.returncode, self.weston_log.read().decode(errors="replace")[-2000:]))
+            return os.path.exists(path) and self.frame_of_weston() is not None
+        self.wait_for(ready, 20, "weston's socket and output")
+        return socket_name
+
+    def frame_of_weston(self):
+        """Weston's output window on the Xvfb, once it shows its background."""
+        for w in _quiet(lambda: self.root.query_tree().children, []):
+            attrs = _quiet(w.get_attributes)
+            if attrs is not None and attrs.map_state == X.IsViewable:
+                shot = self.screenshot("weston", keep=False)
+                if shot.getpixel((self.screen[0] // 2, 2)) == WESTON_BACKGROUND:
+                    return w
+        return None
+
+    def launch(self):
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([self.app], env=self.env, stdout=self.log, stderr=self.log,
+                                     start_new_session=True, preexec_fn=_die_with_parent)
+        if self.platform == "x11":
+            self.window = self.wait_for(lambda: self.toplevel(MAIN_TITLE), 15, "main window mapped")
+            time.sleep(0.4)  # first paint and flush
+        else:
+            self.wait_for(lambda: 'set_title("%s")' % MAIN_TITLE in self.output(), 15, "the form's toplevel")
+            self.move_away()
+            self.frame = self.wait_for(self._find_frame, 15, "the form on weston's output")
+            time.sleep(0.4)
+
+    def _find_frame(self):
+        """The form's client area on the screen: the window is the block of
+        rows and columns that are not weston's background (the pointer is
+        too small to count), less Qt's decorations around the client area."""
+        img = self.screenshot("find-window", keep=False)
+        w, h = img.size
+        px = img.load()
+        rows = [y for y in range(h) if sum(px[x, y] != WESTON_BACKGROUND for x in range(0, w, 4)) > 50]
+        cols = [x for x in range(w) if sum(px[x, y] != WESTON_BACKGROUND for y in range(0, h, 2)) > 50]
+        if not rows or not cols:
+            return None
+        left, top, right, bottom = DECORATION
+        return (cols[0] + left, rows[0] + top,
+                cols[-1] + 1 - cols[0] - left - right, rows[-1] + 1 - rows[0] - top - bottom)
+
+    def keep_artifacts(self):
+        try:
+            self.screenshot("at-failure")
+        except Exception:
+            pass
+        os.makedirs(self.artifacts, exist_ok=True)
+        for old in os.listdir(self.artifacts):
+            if old.startswith(self.name + "-") and old.endswith(".png"):
+                os.remove(os.path.join(self.artifacts, old))
+        for i, (label, image) in enumerate(self.shots):
+            image.save(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
+        print("screenshots of the failed run: %s/%s-*.png" % (self.artifacts, self.name), flush=True)
+
+    # -- observation
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait_for(self, probe, timeout, what, interval=0.02):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if self.proc is not None and self.proc.poll() is not None:
+                raise ScenarioFailure("program ended (status %s) while waiting for: %s"
+                                      % (self.proc.returncode, what))
+            if time.monotonic() > deadline:
+                raise ScenarioFailure("timed out after %.1f s waiting for: %s" % (timeout, what))
+            time.sleep(interval)
+
+    def toplevels(self):
+        """X11: [(window, WM_NAME, (x, y, w, h))] of the viewable top-level windows."""
+        out = []
+        for w in _quiet(lambda: self.root.query_tree().children, []):
+            attrs = _quiet(w.get_attributes)
+            if attrs is not None and attrs.map_state == X.IsViewable:
+                geometry = _quiet(lambda: _geometry(w))
+                if geometry is not None:
+                    out.append((w, _quiet(w.get_wm_name), geometry))
+        return out
+
+    def toplevel(self, title):
+        for w, name, _ in self.toplevels():
+            if name == title:
+                return w
+        return None
+
+    def wayland_titles(self):
+        """Under Wayland: the titles the program gave its toplevels."""
+        return re.findall(r'xdg_toplevel@\d+\.set_title\("(.*?)"\)', self.output())
+
+    def app_id(self):
+        """The application id the window carries: Wayland app_id, X11
+        WM_CLASS's class part."""
+        if self.platform == "wayland":
+            ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("(.*?)"\)', self.output())
+            return ids[-1] if ids else None
+        prop = self.window.get_full_property(Xatom.WM_CLASS, Xatom.STRING)
+        parts = prop.value.decode().split("\0") if prop else []
+        return parts[1] if len(parts) > 1 else None
+
+    def assert_no_error_box(self):
+        """No error box now, and no window but the form and the tooltip
+        was ever mapped."""
+        if self.platform == "wayland":
+            toplevels = self.output().count(".get_toplevel(")
+            titles = self.wayland_titles()
+            check(toplevels == 1 and titles == [MAIN_TITLE],
+                  "toplevels made: %d, titles %r: expected only the form" % (toplevels, titles))
+            return
+        names = [name for _, name, _ in self.toplevels()]
+        check(ERROR_BOX_TITLE not in names, "an error box is showing (windows: %r)" % names)
+        check(not self.watcher.foreign, "unexpected window(s) mapped: %r" % self.watcher.foreign[:5])
+
+    def grab(self, rect):
+        """Screen pixels of a rectangle (x, y, w, h) as an RGB picture."""
+        x, y, w, h = rect
+        raw = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
+
+    def screenshot(self, label="shot", keep=True):
+        image = self.grab((0, 0) + tuple(self.screen))
+        if keep:
+            self.shots.append((label, image))
+        return image
+
+    def client_rect(self):
+        """(x, y, w, h) of the form's client area on the screen."""
+        if self.platform == "wayland":
+            return self.frame
+        g = self.window.get_geometry()
+        return g.x, g.y, g.width, g.height
+
+    def client_size(self):
+        return self.client_rect()[2:]
+
+    def client_origin(self):
+        return self.client_rect()[:2]
+
+    def client_shot(self, label="client"):
+        """Screenshot of the main window's client area."""
+        x, y, w, h = self.client_rect()
+        image = self.grab((x, y, min(w, self.screen[0] - x), min(h, self.screen[1] - y)))
+        self.shots.append((label, image))
+        return image
+
+    def tooltip_near(self, cx, cy):
+        """The screen rectangle of a tooltip shown near client point (cx, cy),
+        seen in the picture (Wayland) or as a window (X11), or None."""
+        if self.platform == "x11":
+            tips = [t for t in self.toplevels() if t[1] != MAIN_TITLE]
+            return tips[0][2] if tips else None
+        ox, oy = self.client_origin()
+        area = (max(0, ox + cx - 40), max(0, oy + cy - 10), 400, 80)
+        img = self.grab(area)
+        data, stride = img.tobytes(), 3 * img.width
+        edges = []  # rows crossed by a black line longer than any text stroke: the frame's top and bottom
+        for y in range(img.height):
+            at = data.find(TOOLTIP_FRAME, y * stride, (y + 1) * stride)
+            while at >= 0 and at % 3:
+                at = data.find(TOOLTIP_FRAME, at + 1, (y + 1) * stride)
+            if at >= 0:
+                edges.append((y, at % stride // 3))
+        if len(edges) < 2:
+            return None
+        (top, x), (bottom, _) = edges[0], edges[-1]
+        row = data[top * stride:(top + 1) * stride]
+        width = len(row[x * 3:]) // 3 - len(row[x * 3:].lstrip(b"\0")) // 3
+        return area[0] + x, area[1] + top, width, bottom - top + 1
+
+    def rss_kib(self):
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return None
+
+    # -- input, all through xdotool
+    def xdotool(self, *args, script=None):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.tool_env,
+                           input=script.encode() if script is not None else None,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if r.returncode != 0:
+            state = ("running" if self.alive() else "ended with status %s" % self.proc.returncode)
+            raise ScenarioFailure("xdotool %s failed (the program %s): %s"
+                                  % (args[0], state, r.stderr.decode(errors="replace").strip()[-300:]))
+
+    def move(self, cx, cy):
+        """Moves the pointer to client coordinates."""
+        ox, oy = self.client_origin()
+        self.xdotool("mousemove", ox + cx, oy + cy)
+
+    def move_away(self):
+        """Moves the pointer off the window. Under Wayland weston draws the
+        pointer into its output: wait until it shows at its new place."""
+        x, y = self.screen[0] - 20, self.screen[1] - 20
+        self.xdotool("mousemove", x, y)
+        if self.platform == "wayland" and self.frame is not None:
+            self.wait_for(lambda: colours(self.grab((x, y, 16, 16)), (0, 0, 16, 16)) != {WESTON_BACKGROUND},
+                          3, "the pointer drawn off the window")
+
+    def click(self, cx, cy):
+        ox, oy = self.client_origin()
+        self.xdotool("mousemove", ox + cx, oy + cy, "click", 1)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def resize(self, w, h):
+        self.xdotool("windowsize", self.window.id, w, h)
+
+    def send_delete_window(self):
+        """X11: what a window manager sends when the user closes the window."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event)
+        self.x.sync()
+
+    def click_close_button(self):
+        """Wayland: a click on the close button of Qt's window decoration, at
+        the title bar's right end."""
+        x, y, w, _ = self.frame
+        self.xdotool("mousemove", x + w + DECORATION[2] - 17, y - DECORATION[1] // 2, "click", 1)
+
+    # -- ending
+    def wait_exit(self, timeout=10, request="the quit request"):
+        try:
+            self.exit_status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailure("program still running %d s after %s" % (timeout, request))
+        return self.exit_status
+
+    def output(self):
+        """What the program wrote to stdout and stderr so far."""
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
