@@ -17,6 +17,13 @@ def pytest_addoption(parser):
                     help="where screenshots of a failed run go")
     group.addoption("--screenshot", help="write the window after the 10-circle click here (startup_click)")
     group.addoption("--deadline", type=int, default=80, help="seconds one test may run")
+    group.addoption("--events", type=int, default=int(os.environ.get("STORM_EVENTS", 20000)),
+                    help="storm: X input events to send")
+    group.addoption("--seed", type=int,
+                    default=int(os.environ.get("STORM_SEED", int.from_bytes(os.urandom(4), "little"))),
+                    help="storm: the seed of its random stream")
+    group.addoption("--rss-limit-kib", type=int, default=2048,
+                    help="storm: allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -1,19 +1,17 @@
-"""What a screen reader sees of the real program: elipse under Xvfb with the
-AT-SPI bus, read and driven through pyatspi, as Orca would.
+"""What a screen reader sees of the real program: elipse on X11 and under
+Wayland with the AT-SPI bus, read and driven through pyatspi, as Orca would.
 
-Run inside a private D-Bus session: dbus-run-session -- python3 test_atspi.py APP
-(Debian's python3, which has pyatspi.)
+Run inside a private D-Bus session (CTest does):
+dbus-run-session -- python3 -m pytest -c tests/pytest.ini tests/accessibility --app APP
 """
 
-import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwindow"))
-from xsession import Session, check, require_tools  # noqa: E402
+import pyatspi
+import pytest
 
-import pyatspi  # noqa: E402
+from harness.session import check
 
 BUTTON_LONG = " crta se onoliko elipsi kolika je vrednost trackBara"
 SLIDER_LONG = " vrednost trackBara odredjuje broj elipsi"
@@ -55,52 +53,49 @@ def panel_texts(bar):
             if label.getState().contains(pyatspi.STATE_SHOWING)]
 
 
-def main():
-    require_tools()
-    os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+@pytest.fixture
+def atspi_bus():
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        with Session(os.path.abspath(sys.argv[1]), os.path.join(os.getcwd(), "artifacts"), "atspi") as s:
-            app = wait(find_app, 20, "elipse on the accessibility bus")
-            frame = wait(lambda: [n for n in by_role(app, pyatspi.ROLE_FRAME) if n.name == "Form1"], 10,
-                         "the window as a frame")[0]
-
-            def one(role, name):
-                found = [n for n in by_role(frame, role) if n.name == name]
-                check(len(found) == 1, "expected one %s named %r, found %r"
-                      % (role, name, [(n.getRoleName(), n.name) for n in descendants(frame)]))
-                return found[0]
-
-            button = one(pyatspi.ROLE_PUSH_BUTTON, "crtaj")
-            check(button.description == BUTTON_LONG, "button description %r" % button.description)
-            slider = one(pyatspi.ROLE_SLIDER, "pomeraj ")
-            check(slider.description == SLIDER_LONG, "slider description %r" % slider.description)
-            check(slider.queryValue().currentValue == 1, "slider value %r" % slider.queryValue().currentValue)
-            lists = one(pyatspi.ROLE_LIST, "prepisi ")
-            check(lists.description == LIST_LONG, "list description %r" % lists.description)
-            items = [n.name for n in by_role(lists, pyatspi.ROLE_LIST_ITEM)]
-            check(items == ["bla", "truc", "nesto", "opet neki item"], "list items %r" % items)
-            edit = by_role(frame, pyatspi.ROLE_TEXT)
-            check(len(edit) == 1 and edit[0].queryText().getText(0, -1) == "Edit1", "the edit field's text")
-            bar = by_role(frame, pyatspi.ROLE_STATUS_BAR)
-            check(len(bar) == 1, "one status bar")
-            check(panel_texts(bar[0]) == ["", "", ""], "panels at start: %r" % panel_texts(bar[0]))
-
-            # Pressing the button through its action draws the first circle.
-            action = button.queryAction()
-            names = [action.getName(i) for i in range(action.nActions)]
-            check("Press" in names, "button actions %r" % names)
-            action.doAction(names.index("Press"))
-            wait(lambda: panel_texts(bar[0]) == ["", "432, 186", ""], 5, "panel 1 reading 432, 186")
-            s.wait_for(lambda: s.client_shot("pressed").pixel(442, 196) == (218, 153, 215), 5,
-                       "the first circle drawn")
-            s.assert_no_error_box()
-    finally:
-        bus.terminate()
-        bus.wait()
-    print("accessibility test passed")
+    yield
+    bus.terminate()
+    bus.wait()
 
 
-if __name__ == "__main__":
-    main()
+@pytest.mark.parametrize("platform", ["x11", "wayland"])
+def test_screen_reader_view(atspi_bus, session_factory, platform):
+    s = session_factory(name="atspi-" + platform, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    app = wait(find_app, 20, "elipse on the accessibility bus")
+    frame = wait(lambda: [n for n in by_role(app, pyatspi.ROLE_FRAME) if n.name == "Form1"], 10,
+                 "the window as a frame")[0]
+
+    def one(role, name):
+        found = [n for n in by_role(frame, role) if n.name == name]
+        check(len(found) == 1, "expected one %s named %r, found %r"
+              % (role, name, [(n.getRoleName(), n.name) for n in descendants(frame)]))
+        return found[0]
+
+    button = one(pyatspi.ROLE_PUSH_BUTTON, "crtaj")
+    check(button.description == BUTTON_LONG, "button description %r" % button.description)
+    slider = one(pyatspi.ROLE_SLIDER, "pomeraj ")
+    check(slider.description == SLIDER_LONG, "slider description %r" % slider.description)
+    check(slider.queryValue().currentValue == 1, "slider value %r" % slider.queryValue().currentValue)
+    lists = one(pyatspi.ROLE_LIST, "prepisi ")
+    check(lists.description == LIST_LONG, "list description %r" % lists.description)
+    items = [n.name for n in by_role(lists, pyatspi.ROLE_LIST_ITEM)]
+    check(items == ["bla", "truc", "nesto", "opet neki item"], "list items %r" % items)
+    edit = by_role(frame, pyatspi.ROLE_TEXT)
+    check(len(edit) == 1 and edit[0].queryText().getText(0, -1) == "Edit1", "the edit field's text")
+    bar = by_role(frame, pyatspi.ROLE_STATUS_BAR)
+    check(len(bar) == 1, "one status bar")
+    check(panel_texts(bar[0]) == ["", "", ""], "panels at start: %r" % panel_texts(bar[0]))
+
+    # Pressing the button through its action draws the first circle.
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check("Press" in names, "button actions %r" % names)
+    action.doAction(names.index("Press"))
+    wait(lambda: panel_texts(bar[0]) == ["", "432, 186", ""], 5, "panel 1 reading 432, 186")
+    s.wait_for(lambda: s.client_shot("pressed").getpixel((442, 196)) == (218, 153, 215), 5,
+               "the first circle drawn")
+    s.assert_no_error_box()

@@ -1,19 +1,17 @@
-"""Builds the Debian package, unpacks it into a scratch root, checks what it
-installs, then runs the installed program under Xvfb and clicks it.
-
-Usage: test_package.py BUILD_DIR
-"""
+"""The Debian package: what it declares and installs, and the installed
+program run under Xvfb and clicked."""
 
 import os
 import signal
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "realwindow"))
-from xsession import Session, check, require_tools  # noqa: E402
+import pytest
+
+from harness.session import check
 
 APP_ID = "io.github.elipse.Elipse"
+SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def run(*args, **kw):
@@ -21,51 +19,63 @@ def run(*args, **kw):
                           text=True, **kw).stdout
 
 
-def main():
-    build = os.path.abspath(sys.argv[1])
-    require_tools()
-    with tempfile.TemporaryDirectory(prefix="elipse-deb-") as scratch:
-        out = os.path.join(scratch, "out")
-        run("cpack", "-G", "DEB", "-B", out, cwd=build)
-        debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-        check(len(debs) == 1, "expected one package, found %r" % debs)
-        deb = os.path.join(out, debs[0])
-
-        depends = run("dpkg-deb", "-f", deb, "Depends")
-        for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
-            check(package in depends, "Depends lacks %s: %s" % (package, depends))
-
-        root = os.path.join(scratch, "root")
-        run("dpkg-deb", "-x", deb, root)
-        share = os.path.join(root, "usr", "share")
-        expected = ["usr/bin/elipse",
-                    "usr/share/applications/%s.desktop" % APP_ID,
-                    "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
-                    "usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID]
-        expected += ["usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID)
-                     for s in (16, 32, 48, 64, 128, 256)]
-        for path in expected:
-            check(os.path.isfile(os.path.join(root, path)), "the package lacks /%s" % path)
-        for size in (16, 32, 48, 64, 128, 256):
-            icon = os.path.join(share, "icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID))
-            geometry = run("identify", "-format", "%wx%h", icon)
-            check(geometry == "%dx%d" % (size, size), "%s is %s" % (icon, geometry))
-
-        desktop = os.path.join(share, "applications", APP_ID + ".desktop")
-        run("desktop-file-validate", desktop)
-        entry = open(desktop).read()
-        check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry, "launcher entry:\n" + entry)
-        run("appstreamcli", "validate", "--no-net", os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
-
-        binary = os.path.join(root, "usr", "bin", "elipse")
-        with Session(binary, os.path.join(build, "tests", "package", "artifacts"), "package") as s:
-            s.click(60, 20)
-            s.wait_for(lambda: s.client_shot("after-click").pixel(442, 196) == (218, 153, 215), 5,
-                       "the first circle's fill colour at 442,196")
-            s.proc.send_signal(signal.SIGTERM)
-            check(s.wait_exit() == 0, "installed program ended with %s" % s.exit_status)
-    print("package test passed: %s" % debs[0])
+@pytest.fixture(scope="module")
+def scratch():
+    with tempfile.TemporaryDirectory(prefix="elipse-deb-") as path:
+        yield path
 
 
-if __name__ == "__main__":
-    main()
+@pytest.fixture(scope="module")
+def deb(request, scratch):
+    """The package, built from the build folder with cpack."""
+    build = os.path.abspath(request.config.getoption("--build"))
+    out = os.path.join(scratch, "out")
+    run("cpack", "-G", "DEB", "-B", out, cwd=build)
+    debs = [f for f in os.listdir(out) if f.endswith(".deb")]
+    check(len(debs) == 1, "expected one package, found %r" % debs)
+    return os.path.join(out, debs[0])
+
+
+@pytest.fixture(scope="module")
+def root(deb, scratch):
+    """The package unpacked into a scratch root."""
+    root = os.path.join(scratch, "root")
+    run("dpkg-deb", "-x", deb, root)
+    return root
+
+
+def test_depends(deb):
+    depends = run("dpkg-deb", "-f", deb, "Depends")
+    for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
+        check(package in depends, "Depends lacks %s: %s" % (package, depends))
+
+
+def test_files(root):
+    share = os.path.join(root, "usr", "share")
+    expected = ["usr/bin/elipse",
+                "usr/share/applications/%s.desktop" % APP_ID,
+                "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+                "usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID]
+    expected += ["usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in SIZES]
+    for path in expected:
+        check(os.path.isfile(os.path.join(root, path)), "the package lacks /%s" % path)
+    for size in SIZES:
+        icon = os.path.join(share, "icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID))
+        geometry = run("identify", "-format", "%wx%h", icon)
+        check(geometry == "%dx%d" % (size, size), "%s is %s" % (icon, geometry))
+
+    desktop = os.path.join(share, "applications", APP_ID + ".desktop")
+    run("desktop-file-validate", desktop)
+    with open(desktop) as f:
+        entry = f.read()
+    check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry, "launcher entry:\n" + entry)
+    run("appstreamcli", "validate", "--no-net", os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
+
+
+def test_installed_program_draws(root, session_factory):
+    s = session_factory(os.path.join(root, "usr", "bin", "elipse"), name="package")
+    s.click(60, 20)
+    s.wait_for(lambda: s.client_shot("after-click").getpixel((442, 196)) == (218, 153, 215), 5,
+               "the first circle's fill colour at 442,196")
+    s.proc.send_signal(signal.SIGTERM)
+    check(s.wait_exit() == 0, "installed program ended with %s" % s.exit_status)

@@ -14,24 +14,16 @@ button and close with exit status 0.
 The length is counted in X input events (pointer motions, button and key
 presses and releases). The same seed always sends the same events.
 
-    storm.py --app build/src/app/elipse [--events N] [--seed S]
+    python3 -B -m pytest -c tests/pytest.ini tests/storm --app build/src/app/elipse [--events N] [--seed S]
     (or STORM_EVENTS / STORM_SEED in the environment)
 """
 
-import argparse
-import os
 import random
 import statistics
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "realwindow"))
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-
-import model  # noqa: E402
-import xsession  # noqa: E402
-from xsession import Session, check  # noqa: E402
+from harness import model
+from harness.session import ScenarioFailure, check
 
 BATCH = 600  # input events per xdotool run
 NAV_KEYS = ["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next",
@@ -133,20 +125,23 @@ def wait_idle(s, cap=5.0):
         last = now
 
 
-def run(args):
-    print("storm: seed %d, %d input events" % (args.seed, args.events), flush=True)
-    with Session(os.path.abspath(args.app), args.artifacts, "storm") as s:
-        try:
-            drive(s, s.watcher, args)
-        except xsession.ScenarioFailure as e:
-            if s.watcher.foreign and not str(e).startswith("unexpected window"):  # the likely cause
-                raise xsession.ScenarioFailure("unexpected window(s) mapped: %r; then: %s"
-                                               % (s.watcher.foreign[:5], e))
-            raise
+def test_storm(request, session):
+    """The storm, then a click that still changes the drawing and a close
+    with exit status 0; on a failure the seed to rerun it with."""
+    opt = request.config.getoption
+    seed = opt("--seed")
+    print("storm: seed %d, %d input events" % (seed, opt("--events")), flush=True)
+    try:
+        drive(session, session.watcher, opt("--events"), seed, opt("--rss-limit-kib"))
+    except ScenarioFailure as e:
+        if session.watcher.foreign and not str(e).startswith("unexpected window"):  # the likely cause
+            raise ScenarioFailure("seed %d (rerun with --seed %d): unexpected window(s) mapped: %r; then: %s"
+                                  % (seed, seed, session.watcher.foreign[:5], e))
+        raise ScenarioFailure("seed %d (rerun with --seed %d): %s" % (seed, seed, e))
 
 
-def drive(s, watcher, args):
-    storm = Storm(args.seed)
+def drive(s, watcher, events, seed, rss_limit_kib):
+    storm = Storm(seed)
     started = time.monotonic()
     rss, sent = [], 0
     ox, oy = s.client_origin()
@@ -154,17 +149,17 @@ def drive(s, watcher, args):
     s.move(60, 20)     # the button's tooltip: proof that the watcher hears of maps
     s.wait_for(lambda: "crtanje elipsi " in watcher.names, 3, "the watcher to hear of the tooltip")
     s.move_away()
-    while sent < args.events:
-        lines, n = storm.batch(min(BATCH, args.events - sent), ox, oy, s.window)
-        lines += ["windowsize %d %d %d" % (s.window, model.DESIGN_W, model.DESIGN_H),
-                  "mousemove %d %d" % (xsession.SCREEN_W - 5, xsession.SCREEN_H - 5)]
+    while sent < events:
+        lines, n = storm.batch(min(BATCH, events - sent), ox, oy, s.window.id)
+        lines += ["windowsize %d %d %d" % (s.window.id, model.DESIGN_W, model.DESIGN_H),
+                  "mousemove %d %d" % (s.screen[0] - 5, s.screen[1] - 5)]
         s.xdotool("-", script="\n".join(lines) + "\n")
         sent += n
         wait_idle(s)
         check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
         check(s.alive(), "the program ended (status %s) after %d input events" % (s.proc.returncode, sent))
         rss.append(s.rss_kib())
-    s.wait_for(lambda: s.x.geometry(s.window)[2:] == (model.DESIGN_W, model.DESIGN_H), 5,
+    s.wait_for(lambda: s.client_size() == (model.DESIGN_W, model.DESIGN_H), 5,
                "the window back at its design size")
 
     # Still answering: a click on the button changes the drawing.
@@ -181,43 +176,16 @@ def drive(s, watcher, args):
     first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
     print("storm: seed %d, %d input events in %.0f s, %d windows mapped, RSS KiB first-quarter median %d, "
           "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
-          % (args.seed, sent, time.monotonic() - started, len(watcher.names), first, last, last - first,
+          % (seed, sent, time.monotonic() - started, len(watcher.names), first, last, last - first,
              min(rss), max(rss), response), flush=True)
-    if args.rss_limit_kib > 0:
-        check(last - first < args.rss_limit_kib,
-              "resident memory grew by %d KiB (limit %d): %r" % (last - first, args.rss_limit_kib, rss))
+    if rss_limit_kib > 0:
+        check(last - first < rss_limit_kib,
+              "resident memory grew by %d KiB (limit %d): %r" % (last - first, rss_limit_kib, rss))
 
-    s.x.send_delete_window(s.window)
+    s.send_delete_window()
     status = s.wait_exit(20, "WM_DELETE_WINDOW")
     check(status == 0, "close: exit status %s; output:\n%s" % (status, s.output()))
 
 
 def drawing_changed(s, before):
     return model.drawing_area(s.client_shot("after-final-click")) != model.drawing_area(before)
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--events", type=int, default=int(os.environ.get("STORM_EVENTS", 20000)))
-    parser.add_argument("--seed", type=int,
-                        default=int(os.environ.get("STORM_SEED", int.from_bytes(os.urandom(4), "little"))))
-    parser.add_argument("--rss-limit-kib", type=int, default=2048,
-                        help="allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
-    parser.add_argument("--artifacts", default=xsession.default_artifacts())
-    parser.add_argument("--deadline", type=int, default=280, help="seconds before giving up")
-    args = parser.parse_args()
-    xsession.require_tools()
-    xsession.install_deadline(args.deadline)
-    try:
-        run(args)
-    except Exception as e:
-        print("FAIL storm (seed %d; rerun with --seed %d): %s" % (args.seed, args.seed, e), flush=True)
-        if not isinstance(e, xsession.ScenarioFailure):
-            raise
-        return 1
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
