@@ -34,6 +34,8 @@ def main():
         depends = run("dpkg-deb", "-f", deb, "Depends")
         for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
             check(package in depends, "Depends lacks %s: %s" % (package, depends))
+        recommends = run("dpkg-deb", "-f", deb, "Recommends")
+        check("qt6-wayland" in recommends, "Recommends lacks qt6-wayland: %s" % recommends)
 
         root = os.path.join(scratch, "root")
         run("dpkg-deb", "-x", deb, root)
@@ -54,7 +56,8 @@ def main():
         desktop = os.path.join(share, "applications", APP_ID + ".desktop")
         run("desktop-file-validate", desktop)
         entry = open(desktop).read()
-        check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry, "launcher entry:\n" + entry)
+        check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry
+              and "\nStartupWMClass=elipse\n" in entry, "launcher entry:\n" + entry)
         run("appstreamcli", "validate", "--no-net", os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
 
         binary = os.path.join(root, "usr", "bin", "elipse")
