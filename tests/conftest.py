@@ -13,6 +13,7 @@ def pytest_addoption(parser):
     group = parser.getgroup("elipse")
     group.addoption("--app", help="the elipse binary")
     group.addoption("--build", help="the build folder (package suite)")
+    group.addoption("--launcher", help="the program's launcher entry (.desktop file) as built")
     group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
                     help="where screenshots of a failed run go")
     group.addoption("--screenshot", help="write the window after the 10-circle click here (startup_click)")

@@ -3,6 +3,7 @@
 #include "hints.h"
 #include "sysutils.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -13,8 +14,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 TApplication *Application = nullptr;
 
@@ -28,10 +33,70 @@ void onQuitSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
 }
 
+struct HeldMessage
+{
+    QtMsgType Type;
+    QString Text;
+    QByteArray File, Function, Category;
+    int Line;
+};
+
+QtMessageHandler handlerBeforeStart = nullptr;
+std::vector<HeldMessage> heldMessages;
+std::string programName;
+
+void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    if (Type != QtFatalMsg) {
+        heldMessages.push_back({Type, Text, Context.file, Context.function, Context.category, Context.line});
+        return;
+    }
+    // The only fatal error while the application object is made is a
+    // platform that could not start: without a display that is the normal
+    // case, not a broken installation.
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string line = programName;
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        line += ": no display to connect to; run it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)";
+    } else {
+        line += ": cannot connect to the display (";
+        if (display && *display)
+            line += std::string("DISPLAY=") + display + (wayland && *wayland ? ", " : "");
+        if (wayland && *wayland)
+            line += std::string("WAYLAND_DISPLAY=") + wayland;
+        line += "); check that it is running and that you may use it";
+    }
+    line += '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(1);
+}
+
 } // namespace
 
-TApplication::TApplication(int &Argc, char **Argv) : QApplication(Argc, Argv), hints_(new THintController)
+int &TApplication::WatchPlatformStart(int &Argc, char **Argv)
 {
+    const std::string path = Argc > 0 && Argv[0] ? Argv[0] : "";
+    programName = path.substr(path.find_last_of('/') + 1);
+    handlerBeforeStart = qInstallMessageHandler(holdStartMessage);
+    return Argc;
+}
+
+void TApplication::PlatformStarted()
+{
+    qInstallMessageHandler(handlerBeforeStart);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogContext context(held.File.constData(), held.Line, held.Function.constData(),
+                                         held.Category.constData());
+        qt_message_output(held.Type, context, held.Text);
+    }
+    heldMessages.clear();
+}
+
+TApplication::TApplication(int &Argc, char **Argv)
+    : QApplication(WatchPlatformStart(Argc, Argv), Argv), hints_(new THintController)
+{
+    PlatformStarted();
     Application = this;
     setQuitOnLastWindowClosed(false);
     installEventFilter(hints_);

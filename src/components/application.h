@@ -78,6 +78,12 @@ protected:
     bool event(QEvent *Event) override;
 
 private:
+    // While the platform starts: when there is no display to connect to, Qt
+    // would print advice to reinstall and abort; the process ends instead
+    // with one line on stderr and status 1. What Qt prints meanwhile is held
+    // back and passed on once the platform is up (PlatformStarted).
+    static int &WatchPlatformStart(int &Argc, char **Argv);
+    static void PlatformStarted();
     void AddForm(TForm *Form);
     void installQuitSignals();
 

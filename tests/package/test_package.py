@@ -48,6 +48,8 @@ def test_depends(deb):
     depends = run("dpkg-deb", "-f", deb, "Depends")
     for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
         check(package in depends, "Depends lacks %s: %s" % (package, depends))
+    recommends = run("dpkg-deb", "-f", deb, "Recommends")
+    check("qt6-wayland" in recommends, "Recommends lacks qt6-wayland: %s" % recommends)
 
 
 def test_files(root):
@@ -68,7 +70,8 @@ def test_files(root):
     run("desktop-file-validate", desktop)
     with open(desktop) as f:
         entry = f.read()
-    check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry, "launcher entry:\n" + entry)
+    check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry
+          and "\nStartupWMClass=elipse\n" in entry, "launcher entry:\n" + entry)
     run("appstreamcli", "validate", "--no-net", os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
 
 

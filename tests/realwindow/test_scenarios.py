@@ -9,7 +9,6 @@ replayed for exactly the paints each scenario causes.
 """
 
 import configparser
-import glob
 import os
 import signal
 import time
@@ -22,7 +21,6 @@ from harness.session import MAIN_TITLE, check, colours, crop, save_png
 
 FIRST_FILL = (218, 153, 215)
 BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
-LAUNCHER = glob.glob(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "*.desktop"))
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -431,22 +429,22 @@ def test_quit(session, platform):
         check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()[-3000:]))
 
 
-def launcher_ids():
+def launcher_ids(path):
     """The launcher entry's id (its file name) and the window class it
     names for X11 (StartupWMClass, else the id)."""
-    check(len(LAUNCHER) == 1, "expected one launcher entry in packaging/: %r" % LAUNCHER)
+    check(path and path.endswith(".desktop") and os.path.isfile(path), "no launcher entry at %r" % path)
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
-    entry.read(LAUNCHER[0])
-    desktop_id = os.path.basename(LAUNCHER[0])[:-len(".desktop")]
+    entry.read(path)
+    desktop_id = os.path.basename(path)[:-len(".desktop")]
     return desktop_id, entry["Desktop Entry"].get("StartupWMClass", desktop_id)
 
 
 @BOTH
-def test_app_id(session, platform):
+def test_app_id(session, platform, request):
     """The window carries the launcher's id, so that a dock shows the
     program's icon and name and groups the window with its launcher."""
-    desktop_id, wm_class = launcher_ids()
+    desktop_id, wm_class = launcher_ids(request.config.getoption("--launcher"))
     expected = desktop_id if platform == "wayland" else wm_class
     check(session.app_id() == expected, "%s: the window's id is %r, the launcher's %r"
           % (platform, session.app_id(), expected))

@@ -13,10 +13,12 @@ struct Run
     QString Errors; // what the program wrote to stderr, for failure messages
 };
 
-Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0)
+Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0,
+        const QProcessEnvironment &Environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessEnvironment(Environment);
     process.start(Program, Arguments);
     if (!process.waitForStarted())
         return {};
@@ -107,6 +109,49 @@ private slots:
     {
         QFETCH(int, signal);
         QCOMPARE(run(ELIPSE_PATH, {}, signal).ExitCode, 0);
+    }
+
+    void withoutADisplayTheProgramSaysSoAndEnds_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("line");
+        const QString none = QStringLiteral(
+                "elipse: no display to connect to; run it in a desktop session, or set DISPLAY (X11) or "
+                "WAYLAND_DISPLAY (Wayland)\n");
+        QTest::newRow("none set") << "" << "" << "" << none;
+        QTest::newRow("none set, Wayland asked for") << "" << "" << "wayland" << none;
+        QTest::newRow("X11 display not running")
+                << ":7391" << "" << "xcb"
+                << "elipse: cannot connect to the display (DISPLAY=:7391); check that it is running and that you "
+                   "may use it\n";
+        QTest::newRow("Wayland display not running")
+                << "" << "elipse-absent-7391" << "wayland"
+                << "elipse: cannot connect to the display (WAYLAND_DISPLAY=elipse-absent-7391); check that it is "
+                   "running and that you may use it\n";
+    }
+
+    void withoutADisplayTheProgramSaysSoAndEnds()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(QString, platform);
+        QFETCH(QString, line);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!waylandDisplay.isEmpty())
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        const Run r = run(ELIPSE_PATH, {}, 0, environment);
+        // 1, not the 134 of an abort; the one line and nothing else.
+        QCOMPARE(r.ExitCode, 1);
+        QCOMPARE(r.Errors, line);
+        QCOMPARE(r.Output, QString());
     }
 };
 
