@@ -14,8 +14,9 @@ packages=(
     clang libclang-rt-14-dev valgrind
     # llvm-symbolizer: sanitizer reports name functions, which suppressions match
     llvm
-    # real-window scenarios and the event storm (standard library only)
-    python3
+    # real-window suites: pytest, X11 through python-xlib, pictures through
+    # Pillow; Wayland: weston nested in Xvfb, Qt's wayland platform
+    python3 python3-pytest python3-xlib python3-pil weston qt6-wayland
     # the package and its launcher entry, metadata and icons
     dpkg-dev file desktop-file-utils appstream
     # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
