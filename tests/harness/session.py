@@ -457,7 +457,35 @@ class Session:
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def resize(self, w, h):
-        self.xdotool("windowsize", self.window.id, w, h)
+        """Gives the client area the size w x h: on X11 as a window manager
+        would, under Wayland as a user does, dragging the window's
+        bottom-right corner (Qt's decoration asks weston to resize)."""
+        if self.platform == "x11":
+            self.xdotool("windowsize", self.window.id, w, h)
+            return
+        x, y, cw, ch = self.frame
+        self._drag((x + cw + DECORATION[2] - 1, y + ch + DECORATION[3] - 1), (w - cw, h - ch))
+        self.frame = self.wait_for(lambda: (lambda f: f if f and f[2:] == (w, h) else None)(self._find_frame()),
+                                   5, "the window resized to %dx%d" % (w, h))
+
+    def move_window(self, sx, sy):
+        """Under Wayland: drags the window by its title bar so that its
+        client area starts at screen point (sx, sy)."""
+        x, y, _, _ = self.frame
+        self._drag((x + 40, y - DECORATION[1] // 2), (sx - x, sy - y))
+        self.frame = self.wait_for(lambda: (lambda f: f if f and f[:2] == (sx, sy) else None)(self._find_frame()),
+                                   5, "the window moved to %d,%d" % (sx, sy))
+
+    def _drag(self, start, delta, steps=8):
+        """Presses, waits for the compositor to take over the pointer (the
+        client asks it to move or resize on the press), moves, releases."""
+        moves = []
+        for i in range(1, steps + 1):
+            moves += ["mousemove", start[0] + delta[0] * i // steps, start[1] + delta[1] * i // steps,
+                      "sleep", 0.03]
+        self.xdotool("mousemove", *start, "sleep", 0.1, "mousedown", 1, "sleep", 0.3, *moves,
+                     "sleep", 0.2, "mouseup", 1)
+        self.move_away()
 
     def send_delete_window(self):
         """X11: what a window manager sends when the user closes the window."""
@@ -479,7 +507,7 @@ class Session:
         try:
             self.exit_status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise ScenarioFailure("program still running %d s after %s" % (timeout, request))
+            raise ScenarioFailure("program still running %d s after %s" % (timeout, request)) from None
         return self.exit_status
 
     def output(self):

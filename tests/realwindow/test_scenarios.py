@@ -9,6 +9,7 @@ replayed for exactly the paints each scenario causes.
 """
 
 import configparser
+import copy
 import os
 import signal
 import time
@@ -95,7 +96,7 @@ def check_batch(s, batch, bg, label, min_centres):
     rims = 0
     for i, c in enumerate(batch):
         rx, ry = c.x + model.CIRCLE // 2, c.y
-        if (ry >= h or any(model.inside(rx, ry, r, 1) for r in model.obstacles(w, h))
+        if (rx >= w or ry >= h or any(model.inside(rx, ry, r, 1) for r in model.obstacles(w, h))
                 or any(model.covers(later, rx, ry) for later in batch[i + 1:])):
             continue
         rims += 1
@@ -107,6 +108,25 @@ def check_batch(s, batch, bg, label, min_centres):
     stray = [(p, img.getpixel(p)) for p in points if img.getpixel(p) != bg]
     check(not stray, "%s: background points not in the window colour %r: %r" % (label, bg, stray[:10]))
     return img
+
+
+def shown_batch(s, gen, w, h, most=60):
+    """The batch of 10 circles at client size w x h that the window shows,
+    among the next `most` paints of the sequence (each takes the same
+    numbers whatever the size); `gen` continues after it."""
+    deadline = time.monotonic() + 4
+    while True:
+        img = s.client_shot("find-batch")
+        trial = copy.deepcopy(gen)
+        for _ in range(most):
+            batch = model.paint(trial, 10, w, h)
+            centres = model.visible_centres(batch, w, h)
+            if centres and all(img.getpixel(p) == c.fill for c, p in centres):
+                gen.mt = trial.mt
+                return batch
+        check(time.monotonic() < deadline,
+              "%dx%d: the window shows none of the next %d paints of the sequence" % (w, h, most))
+        time.sleep(0.1)
 
 
 def bbox_of_non(img, rect, colour, grow=6):
@@ -233,13 +253,15 @@ def test_slider_keys(session, platform):
     s.assert_no_error_box()
 
 
-@pytest.mark.parametrize("platform", ["x11"])  # a Wayland client cannot be resized from outside
+@BOTH
 def test_resize(session, platform):
     """The slider set with keys, a click, then resizes: each paints a new
     batch drawn over the new client size; the status bar follows."""
     s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
+    if platform == "wayland":  # room to grow on weston's output
+        s.move_window(20, 40)
     s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
     s.key("End")
     s.move_away()
@@ -251,7 +273,11 @@ def test_resize(session, platform):
     for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
         s.resize(w, h)
         s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
-        img = check_batch(s, model.paint(gen, 10, w, h), bg, "resized-%dx%d" % (w, h), min_centres=6)
+        if platform == "x11":
+            batch = model.paint(gen, 10, w, h)
+        else:  # a drag paints at each size on the way: find the batch shown
+            batch = shown_batch(s, gen, w, h)
+        img = check_batch(s, batch, bg, "resized-%dx%d" % (w, h), min_centres=6)
         check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
         grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
         check(grip is not None and grip[0] + grip[2] >= w - 2,
