@@ -5,7 +5,9 @@ Run inside a private D-Bus session (CTest does):
 dbus-run-session -- python3 -m pytest -c tests/pytest.ini tests/accessibility --app APP
 """
 
+import os
 import subprocess
+import tempfile
 import time
 
 import pyatspi
@@ -55,11 +57,15 @@ def panel_texts(bar):
 
 @pytest.fixture
 def atspi_bus():
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    yield
-    bus.terminate()
-    bus.wait()
+    """The accessibility bus, its socket in a runtime folder of its own: two
+    of these tests may run at once."""
+    with tempfile.TemporaryDirectory(prefix="elipse-atspi-") as runtime:
+        bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                               env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        yield
+        bus.terminate()
+        bus.wait()
 
 
 @pytest.mark.parametrize("platform", ["x11", "wayland"])
