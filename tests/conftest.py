@@ -6,7 +6,7 @@ import signal
 
 import pytest
 
-from harness.session import PLATFORMS, Session
+from harness.session import Session
 
 
 def pytest_addoption(parser):
@@ -107,5 +107,3 @@ def session(session_factory):
     """elipse running on a private display of the test's platform."""
     return session_factory()
 
-
-__all__ = ["PLATFORMS"]

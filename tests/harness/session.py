@@ -40,7 +40,6 @@ WESTON_BACKGROUND = (32, 64, 96)
 # Qt's client-side window decoration on Wayland: borders left, top (the
 # title bar), right and bottom around the client area.
 DECORATION = (3, 30, 3, 3)
-PLATFORMS = ("x11", "wayland")
 
 
 class ScenarioFailure(AssertionError):
