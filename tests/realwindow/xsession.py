@@ -201,6 +201,19 @@ class XConnection:
         n = struct.unpack_from("<I", r, 16)[0]
         return r[32:32 + n].decode("latin-1")
 
+    def icon_sizes(self, window):
+        """[(width, height)] of the images in the window's _NET_WM_ICON."""
+        r = self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, self.atom("_NET_WM_ICON"), 6, 0, 1 << 20))
+        if r is None or r[1] != 32:
+            return []
+        words = struct.unpack_from("<%dI" % struct.unpack_from("<I", r, 16)[0], r, 32)
+        sizes, at = [], 0
+        while at + 2 <= len(words):
+            w, h = words[at], words[at + 1]
+            sizes.append((w, h))
+            at += 2 + w * h
+        return sizes if at == len(words) else sizes + [("truncated", at, len(words))]
+
     def mapped_toplevels(self):
         """[(window, WM_NAME, (x, y, w, h))] of the viewable top-level windows."""
         out = []
