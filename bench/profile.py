@@ -21,14 +21,20 @@ PROGRAMS = [("elipse", "src/app/elipse"),
             ("port", "bench/elipse-reference-noicon"),
             ("empty", "bench/elipse-reference-empty")]
 
+# Inclusive costs worth naming, wherever they are called from.
+WATCHED = [("reading the icon", ("QIcon::QIcon(QString const&)", "LoadIcon(QString const&)")),
+           ("handing the icon to X11", ("QXcbWindow::setWindowIcon(QIcon const&)",))]
+
 NAMED = re.compile(r"^(ob|fl|fi|fe|fn|cob|cfi|cfl|cfn)=(?:\((\d+)\))?\s*(.*)$")
 
 
 def parse(path):
-    """Self cost by object file, main's calls by callee, and the total."""
+    """Self cost by object file, main's calls by callee (plus the calls of
+    WATCHED functions, under their labels), and the total."""
     names = collections.defaultdict(dict)  # kind -> id -> name
     by_object = collections.Counter()
     main_calls = collections.Counter()
+    watched = {f: label for label, functions in WATCHED for f in functions}
     total = 0
     ob = fn = cfn = ""
     after_calls = False
@@ -57,6 +63,8 @@ def parse(path):
                 if after_calls:
                     if fn == "main":
                         main_calls[cfn] += cost
+                    if cfn in watched and fn not in watched:
+                        main_calls[watched[cfn]] += cost
                     after_calls = False
                 else:
                     by_object[ob] += cost
@@ -118,8 +126,12 @@ def report(platform, results):
         print("  %-42s" % o + "".join("%12.2f" % (merged[l][o] / 1e6) for l in labels))
     print("  %-42s" % "(the rest)" + "".join("%12.2f" % (other[l] / 1e6) for l in labels))
     print("\n  by phase (each call main makes, inclusive; outside main: loading, linking, exit)")
+    print("  (%s: inclusive, wherever called; already part of the phases)"
+          % ", ".join(label for label, _ in WATCHED))
     for label in labels:
         _, calls, total = results[label]
+        calls = collections.Counter(calls)
+        special = [(name, calls.pop(name, 0)) for name, _ in WATCHED]
         inside = sum(calls.values())
         parts = [("outside main", total - inside)]
         parts += sorted(((short_function(f), c) for f, c in calls.items()), key=lambda p: -p[1])
@@ -129,6 +141,7 @@ def report(platform, results):
         if rest:
             text += ", the rest %.2f" % (rest / 1e6)
         print("  %-10s %s" % (label, text))
+        print("  %-10s %s" % ("", "; ".join("%s %.2f" % (n, c / 1e6) for n, c in special)))
 
 
 def main():
