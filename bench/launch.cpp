@@ -1,12 +1,12 @@
-// Runs elipse and the reference program side by side and prints one table.
+// Runs elipse and the reference programs side by side and prints one table.
 //
 // Start-up: each program is started with the probe preloaded (see
 // probe/probe.cpp). The probe reports the end of the window's first flush
-// (its first paint reaching the platform) and then posts a Quit event, so the
-// process ends right after its first paint; wait4() gives the exit time and
-// the child's peak resident memory (ru_maxrss). Pairs alternate the order
-// (elipse first, then the reference first) and each figure is the median of
-// the pairs; the ratio is the median of the pairs' elipse/reference ratios.
+// (its first paint reaching the platform) with the process's CPU time so far,
+// then again a second later, and then posts a Quit event; wait4() gives the
+// child's peak resident memory (ru_maxrss). Each round runs elipse and the
+// three references, forwards and backwards in turn; each figure is the median
+// of the rounds, each ratio the median of the rounds' elipse/reference ratios.
 //
 // Idle (xcb, needs DISPLAY): the probe stays and records every event the
 // application delivers; the launcher counts voluntary context switches of
@@ -40,8 +40,10 @@ extern char **environ;
 
 namespace {
 
-const char *const Programs[2] = {ELIPSE_PATH, REFERENCE_PATH};
-enum { Elipse = 0, Reference = 1 };
+// elipse and its three references (see README.md).
+const char *const Programs[] = {ELIPSE_PATH, REFERENCE_PATH, NOICON_PATH, EMPTY_PATH};
+const char *const Names[] = {"elipse", "port with elipse's icon file", "port without an icon", "empty window"};
+enum { Elipse = 0, Reference = 1, NoIcon = 2, Empty = 3, ProgramCount = 4 };
 
 std::string runtimeDir;
 std::string logPath;
@@ -184,37 +186,42 @@ struct Child
 struct StartupSample
 {
     bool Ok = false;
-    double Loaded = 0, FirstPaint = 0, Exit = 0, PeakKiB = 0, CpuNs = 0;
+    double Loaded = 0, FirstPaint = 0, CpuFirstPaint = 0, CpuRest = 0, PeakKiB = 0;
 };
 
+// One run in "rest" mode: the program stops a second after its first paint.
 StartupSample startupRun(int which, const std::string &platform)
 {
     StartupSample s;
     Child child;
-    if (!child.Start(Programs[which], platform, "quit"))
+    if (!child.Start(Programs[which], platform, "rest"))
         return s;
     for (;;) {
         const std::string line = child.ReadLine(20000);
         if (line.empty())
             break;
-        const double at = double(std::stoll(line.substr(2)) - child.Started);
+        std::stringstream fields(line.substr(2));
+        std::int64_t at = 0, cpu = 0;
+        fields >> at >> cpu;
         if (line[0] == 'L' && s.Loaded == 0)
-            s.Loaded = at;
+            s.Loaded = double(at - child.Started);
         if (line[0] == 'P') {
-            s.FirstPaint = at;
+            s.FirstPaint = double(at - child.Started);
+            s.CpuFirstPaint = double(cpu);
+        }
+        if (line[0] == 'R') {
+            s.CpuRest = double(cpu);
             break;
         }
     }
     int status = 0;
     rusage usage = {};
     const bool ended = child.Wait(20000, status, usage);
-    s.Exit = double(nowNs() - child.Started);
     s.PeakKiB = double(usage.ru_maxrss);
-    s.CpuNs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e9 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e3;
-    s.Ok = ended && s.FirstPaint > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    s.Ok = ended && s.FirstPaint > 0 && s.CpuRest > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!s.Ok)
-        std::fprintf(stderr, "bench: %s on %s: no clean first paint and exit (status %d), see %s\n", Programs[which],
-                     platform.c_str(), status, logPath.c_str());
+        std::fprintf(stderr, "bench: %s on %s: no clean first paint, rest and exit (status %d), see %s\n",
+                     Programs[which], platform.c_str(), status, logPath.c_str());
     return s;
 }
 
@@ -246,45 +253,60 @@ void ratioRow(const std::string &figure, const Pairs &p, double scale, const cha
 
 std::map<std::string, double> firstPaintMedian; // per platform, elipse
 
-void benchStartup(const std::string &platform, int pairs)
+// Every round runs elipse and the three references, in turn forwards and
+// backwards; each reference's ratio is the median of the rounds' ratios.
+void benchStartup(const std::string &platform, int rounds)
 {
-    section("start-up on " + platform + " (" + std::to_string(pairs) + " pairs, alternating)");
+    section("start-up on " + platform + " (" + std::to_string(rounds)
+            + " rounds of the four programs, alternating order; each stops 1 s after its first paint)");
     // Warm the page cache and the font cache first.
-    for (int i = 0; i < 2; ++i) {
-        startupRun(Elipse, platform);
-        startupRun(Reference, platform);
-    }
-    Pairs loaded, paint, exit, peak, cpu;
+    for (int i = 0; i < 2; ++i)
+        for (int which = 0; which < ProgramCount; ++which)
+            startupRun(which, platform);
+    Pairs loaded[ProgramCount], paint[ProgramCount], cpuPaint[ProgramCount], cpuRest[ProgramCount], peak[ProgramCount];
     int failures = 0;
-    for (int i = 0; i < pairs;) {
-        StartupSample e, r;
-        if (i % 2) {
-            r = startupRun(Reference, platform);
-            e = startupRun(Elipse, platform);
-        } else {
-            e = startupRun(Elipse, platform);
-            r = startupRun(Reference, platform);
+    for (int i = 0; i < rounds;) {
+        StartupSample s[ProgramCount];
+        bool ok = true;
+        for (int k = 0; k < ProgramCount; ++k) {
+            const int which = i % 2 ? ProgramCount - 1 - k : k;
+            s[which] = startupRun(which, platform);
+            ok = ok && s[which].Ok;
         }
-        if (!e.Ok || !r.Ok) {
+        if (!ok) {
             if (++failures > 5) {
                 table.push_back({"start-up on " + platform + " FAILED", "", "", "", "", ""});
                 return;
             }
             continue;
         }
-        loaded.Add(e.Loaded, r.Loaded);
-        paint.Add(e.FirstPaint, r.FirstPaint);
-        exit.Add(e.Exit, r.Exit);
-        peak.Add(e.PeakKiB, r.PeakKiB);
-        cpu.Add(e.CpuNs, r.CpuNs);
+        for (int r = 1; r < ProgramCount; ++r) {
+            loaded[r].Add(s[Elipse].Loaded, s[r].Loaded);
+            paint[r].Add(s[Elipse].FirstPaint, s[r].FirstPaint);
+            cpuPaint[r].Add(s[Elipse].CpuFirstPaint, s[r].CpuFirstPaint);
+            cpuRest[r].Add(s[Elipse].CpuRest, s[r].CpuRest);
+            peak[r].Add(s[Elipse].PeakKiB, s[r].PeakKiB);
+        }
         ++i;
     }
-    ratioRow("process start -> libraries loaded (exec, dynamic linking)", loaded, 1e6, "ms", 0);
-    ratioRow("process start -> first paint", paint, 1e6, "ms", 1.05);
-    ratioRow("process start -> exit right after the first paint", exit, 1e6, "ms", 0);
-    ratioRow("CPU time of the whole run (user + sys)", cpu, 1e6, "ms", 0);
-    ratioRow("peak resident memory (ru_maxrss)", peak, 1024, "MiB", 1.05);
-    firstPaintMedian[platform] = median(paint.E);
+    // Goals: against the port with the same icon file, nearly free; against
+    // the port without an icon, no slower, the same CPU and memory within a
+    // few per cent; against the empty window, how far from the floor.
+    const struct
+    {
+        int Which;
+        double Paint, Cpu, Peak;
+    } goals[] = {{Reference, 1.05, 0, 1.05}, {NoIcon, 1.00, 1.03, 1.02}, {Empty, 0, 0, 0}};
+    for (const auto &goal : goals) {
+        const int r = goal.Which;
+        const std::string against = std::string(" (elipse / ") + Names[r] + ")";
+        ratioRow("process start -> libraries loaded" + against, loaded[r], 1e6, "ms", 0);
+        ratioRow("process start -> first paint" + against, paint[r], 1e6, "ms", goal.Paint);
+        ratioRow("CPU time to the first paint" + against, cpuPaint[r], 1e6, "ms", 0);
+        ratioRow("CPU time to the first paint and 1 s at rest" + against, cpuRest[r], 1e6, "ms", goal.Cpu);
+        ratioRow("peak resident memory (ru_maxrss)" + against, peak[r], 1024, "MiB", goal.Peak);
+    }
+    firstPaintMedian[platform] = median(paint[Reference].E);
 }
 
 // Cold construction: one window built in a fresh process, each the way its

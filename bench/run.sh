@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Benchmarks elipse against a reference program written directly against Qt
+# Benchmarks elipse against reference programs written directly against Qt
 # Widgets: configures build-bench/ in Release with -DELIPSE_BENCH=ON, builds,
-# starts a private Xvfb, runs everything and prints one table.
+# starts a private Xvfb, runs everything and prints one table, then a profile
+# of start-up (callgrind).
 #   bench/run.sh [pairs] [idle seconds]     (defaults: 31 pairs, 10 s)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DELIPSE_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target elipse elipse-reference elipse-probe bench-inproc bench-launch >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target elipse elipse-reference elipse-reference-noicon elipse-reference-empty elipse-probe bench-inproc bench-launch >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -36,3 +37,10 @@ else
 fi
 
 "$build/bench/bench-launch" "$@"
+if command -v valgrind >/dev/null; then
+    platforms=offscreen
+    [[ -n ${DISPLAY:-} ]] && platforms="offscreen xcb"
+    python3 "$root/bench/profile.py" "$build" $platforms
+else
+    echo "bench: no valgrind; start-up profile skipped" >&2
+fi

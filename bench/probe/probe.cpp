@@ -6,15 +6,19 @@
 //
 // Environment (read by this file only):
 //   BENCH_PROBE_FD    descriptor the probe reports on ("L <ns>" when loaded,
-//                     "P <ns>" at the end of the first flush; CLOCK_MONOTONIC)
+//                     "P <ns> <cpu ns>" at the end of the first flush, "R <ns>
+//                     <cpu ns>" after a second at rest; times CLOCK_MONOTONIC,
+//                     CPU time of the whole process so far)
 //   BENCH_PROBE_MODE  "quit" (default): post a Quit event to the application
 //                     right after the first flush, as a desktop's quit request
-//                     would. "watch": stay, record every event the application
+//                     would. "rest": the same, a second after the first flush.
+//                     "watch": stay, record every event the application
 //                     delivers from then on, and write them on SIGUSR2.
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <csignal>
@@ -29,12 +33,20 @@ namespace {
 
 int probeFd = -1;
 bool watchMode = false;
+bool restMode = false;
 bool flushed = false;
 
 std::int64_t nowNs()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::int64_t cpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -104,8 +116,10 @@ __attribute__((constructor)) void probeLoaded()
 {
     if (const char *fd = std::getenv("BENCH_PROBE_FD"))
         probeFd = std::atoi(fd);
-    if (const char *mode = std::getenv("BENCH_PROBE_MODE"))
+    if (const char *mode = std::getenv("BENCH_PROBE_MODE")) {
         watchMode = std::strcmp(mode, "watch") == 0;
+        restMode = std::strcmp(mode, "rest") == 0;
+    }
     writeLine('L', nowNs());
 }
 
@@ -121,7 +135,14 @@ void QBackingStore::flush(const QRegion &Region, QWindow *Window, const QPoint &
     if (flushed)
         return;
     flushed = true;
-    writeLine('P', nowNs());
+    writeLine('P', nowNs(), cpuNs());
+    if (restMode) {
+        QTimer::singleShot(1000, Qt::PreciseTimer, QCoreApplication::instance(), [] {
+            writeLine('R', nowNs(), cpuNs());
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        });
+        return;
+    }
     if (!watchMode) {
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
         return;

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "hints.h"
+#include "iconimages.h"
 #include "sysutils.h"
 
 #include <QByteArray>
@@ -138,11 +139,43 @@ void TApplication::installQuitSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
+namespace {
+
+// Gives the application icon to the window system once the first window has
+// painted: handing over every size (on X11 each one converted and sent) is
+// then off the path to the first picture.
+class TIconHandOver : public QObject
+{
+public:
+    TIconHandOver(const QIcon &Icon, QObject *Parent) : QObject(Parent), icon_(Icon) {}
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint && Watched->isWidgetType()) {
+            Application->removeEventFilter(this);
+            // Queued: the window's pixels reach the screen first.
+            QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        QApplication::setWindowIcon(icon_);
+                        deleteLater();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QIcon icon_;
+};
+
+} // namespace
+
 void TApplication::Initialize()
 {
     const QString icon = QStringLiteral(":/MAINICON");
     if (QFile::exists(icon))
-        setWindowIcon(QIcon(icon));
+        installEventFilter(new TIconHandOver(LoadIcon(icon), this));
 }
 
 void TApplication::AddForm(TForm *Form)

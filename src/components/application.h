@@ -25,7 +25,9 @@ public:
     TApplication(int &Argc, char **Argv);
     ~TApplication() override;
 
-    // Finishes set-up and loads the application icon from MAINICON.
+    // Finishes set-up and loads the application icon from MAINICON; it
+    // becomes the application's window icon once the first window has
+    // painted.
     void Initialize();
 
     // Creates a form of class TFormClass: sets Reference, then builds the

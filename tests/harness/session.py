@@ -334,6 +334,18 @@ class Session:
                 return w
         return None
 
+    def icon_sizes(self):
+        """X11: [(width, height)] of the images in the window's _NET_WM_ICON."""
+        atom = self.x.intern_atom("_NET_WM_ICON")
+        prop = _quiet(lambda: self.window.get_full_property(atom, Xatom.CARDINAL, sizehint=1 << 20))
+        words = list(prop.value) if prop else []
+        sizes, at = [], 0
+        while at + 2 <= len(words):
+            w, h = words[at], words[at + 1]
+            sizes.append((w, h))
+            at += 2 + w * h
+        return sizes if at == len(words) else sizes + [("truncated", at, len(words))]
+
     def wayland_titles(self):
         """Under Wayland: the titles the program gave its toplevels."""
         return re.findall(r'xdg_toplevel@\d+\.set_title\("(.*?)"\)', self.output())

@@ -184,6 +184,10 @@ def startup_picture(s):
     check(not foreign, "start-up: something is drawn on the form at %r" % foreign[:10])
     for k in range(3):
         check(not panel_shows_text(img, k, bg), "start-up: status panel %d is not empty" % k)
+    if s.platform == "x11":
+        # The window system gets every size of the icon (after the first paint).
+        sizes = s.wait_for(s.icon_sizes, 5, "the window's icon (_NET_WM_ICON)")
+        check(sorted(sizes) == [(n, n) for n in (16, 32, 48, 64, 128, 256)], "_NET_WM_ICON holds %r" % (sizes,))
     return bg, img
 
 

@@ -40,6 +40,9 @@ private slots:
 
     void iconUsesItsLargerImages()
     {
+        // The icon goes to the windows once the first one has painted.
+        ShownMainWindow window;
+        QTRY_COMPARE(window.Form->windowHandle()->icon().availableSizes().size(), 6);
         const QIcon icon = QApplication::windowIcon();
         QCOMPARE(icon.availableSizes().size(), 6);
         const QPixmap pixmap = icon.pixmap(QSize(32, 32), 2.0);

@@ -1,0 +1,94 @@
+#include "iconimages.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QResource>
+
+#include <cstring>
+
+namespace {
+
+constexpr char Magic[8] = {'I', 'C', 'O', 'N', 'A', 'R', 'G', 'B'};
+
+quint32 ReadWord(const uchar *At)
+{
+    quint32 value;
+    std::memcpy(&value, At, sizeof value);
+    return value;
+}
+
+// The icon in a pre-decoded block, or a null icon if the block is not one.
+// The images borrow Data, which must outlive the icon.
+QIcon IconFromBlock(const uchar *Data, qint64 Size)
+{
+    if (Size < 12 || std::memcmp(Data, Magic, sizeof Magic) != 0)
+        return {};
+    const quint32 count = ReadWord(Data + 8);
+    QIcon icon;
+    qint64 at = 12;
+    for (quint32 i = 0; i < count; ++i) {
+        if (Size - at < 8)
+            return {};
+        const quint32 width = ReadWord(Data + at), height = ReadWord(Data + at + 4);
+        at += 8;
+        if (width == 0 || height == 0 || width > 4096 || height > 4096 || (Size - at) / 4 / width < height)
+            return {};
+        // Kept in its own format, the pixmap shares the data, and the window
+        // system takes it as it is.
+        QImage image(Data + at, int(width), int(height), int(width) * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
+        at += qint64(width) * height * 4;
+    }
+    return icon;
+}
+
+} // namespace
+
+QIcon LoadIcon(const QString &Path)
+{
+    const QResource resource(Path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        && reinterpret_cast<quintptr>(resource.data()) % 4 == 0) {
+        const QIcon icon = IconFromBlock(resource.data(), resource.size());
+        if (!icon.isNull())
+            return icon;
+    } else {
+        QFile file(Path);
+        if (file.open(QIODevice::ReadOnly) && file.peek(sizeof Magic) == QByteArray(Magic, sizeof Magic)) {
+            const QByteArray block = file.readAll();
+            const QIcon icon = IconFromBlock(reinterpret_cast<const uchar *>(block.constData()), block.size());
+            if (!icon.isNull()) {
+                // The images borrow the block: it lives as long as the
+                // program, like a resource.
+                static QList<QByteArray> kept;
+                kept << block;
+                return icon;
+            }
+        }
+    }
+    return QIcon(Path);
+}
+
+QByteArray PackIconImages(const QString &IconFile)
+{
+    QImageReader reader(IconFile);
+    QList<QImage> images;
+    do {
+        QImage image = reader.read();
+        if (image.isNull())
+            return {};
+        images << image.convertToFormat(QImage::Format_ARGB32);
+    } while (reader.jumpToNextImage());
+    QByteArray block(Magic, sizeof Magic);
+    const auto word = [&block](quint32 value) { block.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    word(quint32(images.size()));
+    for (const QImage &image : images) {
+        word(quint32(image.width()));
+        word(quint32(image.height()));
+        for (int y = 0; y < image.height(); ++y)
+            block.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+    }
+    return block;
+}
