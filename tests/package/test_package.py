@@ -1,7 +1,7 @@
-"""Builds the Debian package, unpacks it into a scratch root, checks what it
-installs, then runs the installed program under Xvfb and clicks it.
+"""Unpacks the Debian package into a scratch root, checks what it installs,
+then runs the installed program under Xvfb and clicks it.
 
-Usage: test_package.py BUILD_DIR
+Usage: test_package.py BUILD_DIR DEB
 """
 
 import os
@@ -23,14 +23,9 @@ def run(*args, **kw):
 
 def main():
     build = os.path.abspath(sys.argv[1])
+    deb = os.path.abspath(sys.argv[2])
     require_tools()
     with tempfile.TemporaryDirectory(prefix="elipse-deb-") as scratch:
-        out = os.path.join(scratch, "out")
-        run("cpack", "-G", "DEB", "-B", out, cwd=build)
-        debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-        check(len(debs) == 1, "expected one package, found %r" % debs)
-        deb = os.path.join(out, debs[0])
-
         depends = run("dpkg-deb", "-f", deb, "Depends")
         for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
             check(package in depends, "Depends lacks %s: %s" % (package, depends))
@@ -64,7 +59,7 @@ def main():
                        "the first circle's fill colour at 442,196")
             s.proc.send_signal(signal.SIGTERM)
             check(s.wait_exit() == 0, "installed program ended with %s" % s.exit_status)
-    print("package test passed: %s" % debs[0])
+    print("package test passed: %s" % os.path.basename(deb))
 
 
 if __name__ == "__main__":
