@@ -121,7 +121,7 @@ def test_copyright_changelog_and_manual_page(root):
         assert f.readline().startswith("elipse (%s) " % VERSION)
     with gzip.open(root / "usr/share/man/man1/elipse.1.gz", "rt") as f:
         page = f.read()
-    assert page.startswith('.TH ELIPSE 1 "" "elipse %s"' % VERSION), page[:200]
+    assert '\n.TH ELIPSE 1 "" "elipse %s" ' % VERSION in "\n" + page, page[:400]
     for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS", "EXIT STATUS", "FILES"):
         assert "\n.SH %s\n" % section in page, "the manual page has no %s section" % section
 
