@@ -14,8 +14,10 @@ import re
 import subprocess
 import sys
 
-COPYRIGHT = "SPDX-FileCopyrightText: 2026 The elipse developers"
-LICENCE = "SPDX-License-Identifier: %s"
+# Split so that reuse does not read this file's own header in them.
+SPDX = "SPDX" + "-"
+COPYRIGHT = SPDX + "FileCopyrightText: 2026 The elipse developers"
+LICENCE = SPDX + "License-Identifier: %s"
 # The AppStream metadata is free of any condition, as AppStream asks.
 LICENCES = {"packaging/*.metainfo.xml": "CC0-1.0"}
 
@@ -70,7 +72,7 @@ def main():
             continue
         full = os.path.join(root, path)
         text = open(full, encoding="utf-8").read()
-        if "SPDX-License-Identifier:" in text:
+        if SPDX + "License-Identifier:" in text:
             continue
         top = header(path)
         if top is None:
