@@ -34,8 +34,9 @@ export LC_ALL=C.UTF-8 TZ=UTC
 umask 022
 
 # The files of the checkout as they are now (tracked or new, never ignored
-# ones such as build folders), each dated at the commit: Qt's resource
-# compiler records the dates of the files it embeds.
+# ones such as build folders), each dated at the commit, so that no tool
+# records the time of the copy. (Qt's resource compiler, which records the
+# dates of the files it embeds, takes SOURCE_DATE_EPOCH instead.)
 source=$build/elipse-$version
 rm -rf "$build"
 mkdir -p "$source"
