@@ -19,12 +19,12 @@ SPDX = "SPDX" + "-"
 COPYRIGHT = SPDX + "FileCopyrightText: 2026 The elipse developers"
 LICENCE = SPDX + "License-Identifier: %s"
 # The AppStream metadata is free of any condition, as AppStream asks.
-LICENCES = {"packaging/*.metainfo.xml": "CC0-1.0"}
+LICENCES = {"packaging/*.metainfo.xml*": "CC0-1.0"}
 
 HASH = ["CMakeLists.txt", "*.cmake", "*.sh", "*.py", "*.supp", "*.dict", "OUTCOMES", ".gitignore",
-        "*.desktop", ".ci/run", "debian/rules", "debian/control"]
+        "*.desktop", "*.desktop.in", ".ci/run", "debian/rules", "debian/control"]
 SLASHES = ["*.cpp", "*.h", "*.rc"]
-XML = ["*.xml", "*.svg"]
+XML = ["*.xml", "*.xml.in", "*.svg"]
 MARKDOWN = ["*.md"]
 ROFF = ["*.1", "*.1.in"]
 

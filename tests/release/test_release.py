@@ -128,6 +128,8 @@ def test_copyright_changelog_and_manual_page(root):
 
 def test_version_is_the_projects_everywhere(root):
     assert run("dpkg-deb", "-f", DEB, "Version").strip() == VERSION
-    metainfo = (root / "usr/share/metainfo/io.github.elipse.Elipse.metainfo.xml").read_text()
+    found = list((root / "usr/share/metainfo").glob("*.metainfo.xml"))
+    assert len(found) == 1, found
+    metainfo = found[0].read_text()
     assert re.search(r'<release version="([^"]+)"', metainfo).group(1) == VERSION
     assert "<project_license>MIT</project_license>" in metainfo
