@@ -47,7 +47,9 @@ ACCEPTED_LINTIAN_TAGS = ["hardening-no-fortify-functions"]
 
 
 def test_lintian_reports_no_error_and_no_warning():
-    out = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic",
+    # Every tag down to pedantic is shown, so that a new note fails too
+    # until the README gives its reason.
+    out = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", "--pedantic",
                           "--suppress-tags", ",".join(ACCEPTED_LINTIAN_TAGS), DEB, DBGSYM],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     assert out.returncode == 0 and out.stdout.strip() == "", out.stdout
