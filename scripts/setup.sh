@@ -19,6 +19,9 @@ packages=(
     python3 python3-pytest python3-xlib python3-pil weston qt6-wayland
     # the package and its launcher entry, metadata and icons
     dpkg-dev file desktop-file-utils appstream
+    # the release package (scripts/package.sh) and its checks: lintian,
+    # hardening-check (devscripts), reuse lint, pytest
+    debhelper lintian devscripts reuse python3-pytest
     # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
     at-spi2-core python3-pyatspi dbus
 )

@@ -12,7 +12,7 @@ from harness.session import Session
 def pytest_addoption(parser):
     group = parser.getgroup("elipse")
     group.addoption("--app", help="the elipse binary")
-    group.addoption("--build", help="the build folder (package suite)")
+    group.addoption("--deb", help="the Debian package (package suite)")
     group.addoption("--launcher", help="the program's launcher entry (.desktop file) as built")
     group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
                     help="where screenshots of a failed run go")

@@ -26,14 +26,11 @@ def scratch():
 
 
 @pytest.fixture(scope="module")
-def deb(request, scratch):
-    """The package, built from the build folder with cpack."""
-    build = os.path.abspath(request.config.getoption("--build"))
-    out = os.path.join(scratch, "out")
-    run("cpack", "-G", "DEB", "-B", out, cwd=build)
-    debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-    check(len(debs) == 1, "expected one package, found %r" % debs)
-    return os.path.join(out, debs[0])
+def deb(request):
+    """The release package, as scripts/package.sh built it."""
+    path = os.path.abspath(request.config.getoption("--deb"))
+    check(os.path.isfile(path), "no package at %s" % path)
+    return path
 
 
 @pytest.fixture(scope="module")

@@ -1,0 +1,35 @@
+# Flags of the release build, the one the Debian package is made from:
+# the hardening that distributions build their packages with, and source
+# paths mapped so that the build folder leaves no trace in the binaries.
+# On by default in Release builds.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(release_flags_default ON)
+else()
+    set(release_flags_default OFF)
+endif()
+option(ELIPSE_RELEASE_FLAGS "Hardening and reproducible-build flags (default: on in Release builds)"
+    ${release_flags_default})
+
+if(ELIPSE_RELEASE_FLAGS)
+    include(CheckPIESupported)
+    check_pie_supported(LANGUAGES CXX)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+    add_compile_options(
+        -fstack-protector-strong
+        -fstack-clash-protection
+        -fcf-protection
+        -Wformat -Werror=format-security
+        # Fortification needs the optimiser; Release builds have it.
+        -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3
+        # Debug information and __FILE__ name sources relative to the
+        # checkout, wherever it lies; the build folder too when it lies
+        # outside.
+        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+    )
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${PROJECT_BINARY_DIR}" NORMALIZE binary_inside)
+    if(NOT binary_inside)
+        add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+    endif()
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
