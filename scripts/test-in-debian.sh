@@ -103,8 +103,8 @@ chroot "$run" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
 elapsed=$((SECONDS - started))
 echo
 echo "=== test-in-debian $suite: summary (full output in $output) ==="
-grep -E '^(test: |setup: )' "$output" || true
-sed -n '/tests passed, /,$p' "$output"
+# Each CTest summary (sanitizer build, then main build) with its failures.
+grep -E '^(setup: |test: |[0-9]+% tests passed|The following tests FAILED|'$'\t'' *[0-9]+ - )' "$output" || true
 printf 'Debian %s, commit %s: status %d after %dm%02ds\n' \
     "$(cat "$run/etc/debian_version")" "${commit:0:12}" "$status" $((elapsed / 60)) $((elapsed % 60))
 exit "$status"
