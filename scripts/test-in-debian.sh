@@ -55,7 +55,13 @@ fi
 run=$(mktemp -d "$cache/run.XXXXXX")
 mounts=()
 cleanup() {
-    local i
+    local i pid
+    # Whatever the tests left running inside the root ends with the run.
+    for pid in /proc/[0-9]*; do
+        if [[ $(readlink "$pid/root" 2>/dev/null) == "$run" ]]; then
+            kill -KILL "${pid#/proc/}" 2>/dev/null || true
+        fi
+    done
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
     done
