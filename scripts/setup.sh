@@ -3,6 +3,14 @@
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 
+# The sanitizer runtime must be the one of the clang that is used: the default
+# clang's (libclang-rt-dev follows it), or, when a clang is installed already,
+# the one of its version.
+clang_runtime=libclang-rt-dev
+if command -v clang >/dev/null; then
+    clang_runtime=libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev
+fi
+
 packages=(
     # build
     build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -11,7 +19,7 @@ packages=(
     # real-window tests and screenshots
     xvfb xauth xdotool x11-utils imagemagick procps
     # sanitizer and fuzzing builds
-    clang libclang-rt-14-dev valgrind
+    clang "$clang_runtime" valgrind
     # llvm-symbolizer: sanitizer reports name functions, which suppressions match
     llvm
     # real-window suites: pytest, X11 through python-xlib, pictures through

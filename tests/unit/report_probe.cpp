@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     const bool ok = argc > 2 && QByteArray(argv[2]) == "ok";
 
     QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [ok] {
+    QObject::connect(&answerer, &QTimer::timeout, &answerer, [ok] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box->objectName() != "ExceptionReport")
             return;
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     } else if (mode == "quit-key") {
         QTimer::singleShot(50, [probe] { QTest::keyClick(probe, Qt::Key_Q, Qt::ControlModifier); });
     }
-    QObject::connect(probe, &QObject::destroyed, [] { say("window freed"); });
+    QObject::connect(probe, &QObject::destroyed, Application, [] { say("window freed"); });
     Application->Run();
     say("loop ended");
     return 0;

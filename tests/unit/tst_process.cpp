@@ -1,5 +1,7 @@
 #include "testapp.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <csignal>
@@ -13,6 +15,20 @@ struct Run
     QString Errors; // what the program wrote to stderr, for failure messages
 };
 
+// Whether the process has a handler for Signal, from the caught-signals mask
+// the kernel shows in /proc/PID/status.
+bool catches(qint64 Pid, int Signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (Signal - 1)) & 1;
+    }
+    return false;
+}
+
 Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0,
         const QProcessEnvironment &Environment = QProcessEnvironment::systemEnvironment())
 {
@@ -23,6 +39,11 @@ Run run(const QString &Program, const QStringList &Arguments, int SignalAfterSta
     if (!process.waitForStarted())
         return {};
     if (SignalAfterStart) {
+        // Once start-up has got as far as handling the signal: before that,
+        // the signal would end the program the default way on a slow machine.
+        QDeadlineTimer handled(20000);
+        while (!catches(process.processId(), SignalAfterStart) && !handled.hasExpired())
+            QTest::qWait(10);
         QTest::qWait(700);
         ::kill(pid_t(process.processId()), SignalAfterStart);
     }
