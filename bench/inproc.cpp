@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // In-process benchmarks on the offscreen platform, elipse's code against the
 // reference written directly against Qt Widgets, alternating sample by
 // sample:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // Runs elipse and the reference programs side by side and prints one table.
 //
 // Start-up: each program is started with the probe preloaded (see

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """Where start-up goes: each program once under callgrind, stopped by the
 probe right after its first paint (the probe's "quit" mode), on each
 platform given. Prints instructions by library (self cost of each object

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Benchmarks elipse against reference programs written directly against Qt
 # Widgets: configures build-bench/ in Release with -DELIPSE_BENCH=ON, builds,
 # starts a private Xvfb, runs everything and prints one table, then a profile

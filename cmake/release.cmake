@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Flags of the release build, the one the Debian package is made from:
 # the hardening that distributions build their packages with, and source
 # paths mapped so that the build folder leaves no trace in the binaries.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing and builds the Debian package of elipse in Release
 # from this checkout: dist/elipse_<version>_amd64.deb, with the debug symbols
 # beside it in elipse-dbgsym_<version>_amd64.deb.

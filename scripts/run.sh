@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds elipse and starts it on your display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Builds elipse with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-asan/ (or the folder given), together with the layout fuzzer, and
 # runs its tests: all but the real-window suites (they drive the program from

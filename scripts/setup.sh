@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Installs every Debian package that building, running and testing elipse needs.
 # Safe to run again: packages already present are skipped.
 set -euo pipefail

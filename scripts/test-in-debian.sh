@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Runs the README's test command (./scripts/test.sh) in a fresh minimal Debian
 # root, as root and with no display, the way a new user of that release would:
 #

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds elipse and runs every test: first the
 # sanitizer build with the layout fuzzer (scripts/sanitize.sh, build-asan/),
 # then the main build, whose CTest summary ends the output.

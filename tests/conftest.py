@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """Shared by the Python suites: options, and the `session` fixture that runs
 elipse on a private display (harness/session.py) and always cleans up."""
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Draws the application icon: three overlapping circles on a rounded tile.
 # Writes, from one 256-pixel RGBA master:
 #   MAINICON.ico             the six-size icon the program embeds

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """Puts the SPDX header (copyright and licence) at the top of every file that
 git tracks and that has none yet, in the comment syntax of its kind, after a
 shebang or XML declaration. Files that cannot carry a header are listed in
@@ -22,7 +25,7 @@ LICENCE = SPDX + "License-Identifier: %s"
 LICENCES = {"packaging/*.metainfo.xml*": "CC0-1.0"}
 
 HASH = ["CMakeLists.txt", "*.cmake", "*.sh", "*.py", "*.supp", "*.dict", "OUTCOMES", ".gitignore",
-        "*.desktop", "*.desktop.in", ".ci/run", "debian/rules", "debian/control"]
+        "*.desktop", "*.desktop.in", "*.ini", ".ci/run", "debian/rules", "debian/control"]
 SLASHES = ["*.cpp", "*.h", "*.rc"]
 XML = ["*.xml", "*.xml.in", "*.svg"]
 MARKDOWN = ["*.md"]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // Preloaded into the program under test (LD_PRELOAD) by the bench launcher;
 // never linked into a product. It wraps QBackingStore::flush, which Qt
 // Widgets calls through the dynamic linker each time a window's freshly

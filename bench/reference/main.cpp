@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // The reference programs, started the way elipse starts (application, icon,
 // window, show and activate, event loop):
 // - elipse-reference: elipse's window written directly against Qt Widgets,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // Build tool: writes every image of an icon file, decoded, in the form
 // LoadIcon reads without an image reader (see iconimages.h).
 //   elipse-packicon ICON_FILE OUTPUT

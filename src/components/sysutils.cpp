@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 #include "sysutils.h"
 
 Exception::Exception(const QString &Message) : message_(Message), utf8_(Message.toStdString()) { }

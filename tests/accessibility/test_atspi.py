@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """What a screen reader sees of the real program: elipse on X11 and under
 Wayland with the AT-SPI bus, read and driven through pyatspi, as Orca would.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer entry for the layout reader and the form builder: every input
 // is read and, when it reads, built on a test form. Any input must end in a
 // built form or in an ELayoutError that names a line of the input; a crash,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // Replays every input in regressions/ (each one made the fuzzer fail once)
 // and compares its outcome with the table in regressions/OUTCOMES.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """What elipse should draw: its random sequence and the circles of a paint."""
 
 from collections import namedtuple

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """elipse on a private display, driven and observed from outside.
 
 Two platforms, one way in: a private Xvfb always runs; on "x11" the program

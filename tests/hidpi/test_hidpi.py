@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """elipse at a device pixel ratio of 2 (QT_SCALE_FACTOR=2) under Xvfb: the
 window keeps its logical layout at twice the pixels, the generator still
 sees the logical client size, and the first circle's centre is crisp."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """The Debian package: what it declares and installs, and the installed
 program run under Xvfb and clicked."""
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """Real-window scenarios: the built elipse on a private display (X11: Xvfb;
 Wayland: weston nested in Xvfb), driven by xdotool, judged from
 screenshots, windows and its exit status.

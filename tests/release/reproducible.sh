@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Builds the release package a second time, in another folder and minutes
 # after the first, and requires the same bytes.
 # Usage: reproducible.sh SOURCE_DIR FIRST_DIST_DIR SECOND_BUILD_DIR

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """The release package as a distribution would check it: lintian, the
 hardening of its binary, the flags of every compile and link line of its
 build, and what it documents. The package comes from scripts/package.sh (the

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 """Event storm: a seeded random stream of X input events against the real
 elipse on its own Xvfb.
 

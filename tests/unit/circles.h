@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // An independent model of what the main window draws: MT19937 from seed 0,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
 // A small program on the layer for what ends a process: run by tst_process.
 //
 //   report_probe MODE ANSWER

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
 # Runs the program under valgrind's memcheck on a private Xvfb display:
 # start, click the button, SIGTERM. Fails when the program does not end with
 # status 0, or when valgrind reports a definite leak or an error whose stack
