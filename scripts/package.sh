@@ -52,6 +52,8 @@ else
 fi
 find "$source" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 
+# As many compile jobs as there are cores, unless the caller says otherwise.
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
 (cd "$source" && dpkg-buildpackage --build=binary --no-sign)
 
 mkdir -p "$dist"

@@ -31,8 +31,8 @@ packages=(
     # the package and its launcher entry, metadata and icons
     dpkg-dev file desktop-file-utils appstream
     # the release package (scripts/package.sh) and its checks: lintian,
-    # hardening-check (devscripts), reuse lint, pytest
-    debhelper lintian devscripts reuse python3-pytest
+    # hardening-check (devscripts), reuse lint
+    debhelper lintian devscripts reuse
     # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
     at-spi2-core python3-pyatspi dbus
 )

@@ -16,5 +16,8 @@ fi
 "$root/scripts/build.sh"
 cd "$root/build"
 # The fuzzer exists only in the clang build above.
-ctest --output-on-failure --timeout 600 --label-exclude '^fuzz$'
+# In parallel: the package builds keep the cores busy while the real-window
+# tests mostly wait for the program; tests measured against the clock run
+# alone (RUN_SERIAL).
+ctest --output-on-failure --timeout 600 --parallel "$(nproc)" --label-exclude '^fuzz$'
 exit "$sanitize_status"
