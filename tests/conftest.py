@@ -79,7 +79,7 @@ def platform():
 
 
 @pytest.fixture
-def session_factory(request, app, platform):
+def session_factory(request, platform):
     """Starts sessions (Session(...) arguments after the binary; the
     platform and the artifacts folder come from the test) and ends them all
     after the test, keeping the screenshots of a failed one."""
@@ -89,7 +89,7 @@ def session_factory(request, app, platform):
     def start(binary=None, name=None, **kw):
         kw.setdefault("platform", platform)
         kw.setdefault("artifacts", artifacts)
-        s = Session(binary or app, name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
+        s = Session(binary or request.getfixturevalue("app"), name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
         started.append(s)
         try:
             s.start()

@@ -100,7 +100,8 @@ def test_every_compile_line_has_the_hardening_flags():
 
 def test_every_link_line_has_the_hardening_flags():
     links = build_statements("CXX_EXECUTABLE_LINKER__")
-    assert [t for t, _ in links] == ["src/app/elipse"], links
+    # The program, and the build tool that decodes its icon.
+    assert sorted(t for t, _ in links) == ["src/app/elipse", "src/components/elipse-packicon"], links
     for target, v in links:
         flags = shlex.split(v.get("LINK_FLAGS", ""))
         missing = [f for f in LINK_FLAGS if f not in flags]
