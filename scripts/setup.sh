@@ -33,6 +33,9 @@ packages=(
     # the release package (scripts/package.sh) and its checks: lintian,
     # hardening-check (devscripts), reuse lint
     debhelper lintian devscripts reuse
+    # the release's time stamp is its last commit's; reuse lint reads
+    # .gitignore through git
+    git
     # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
     at-spi2-core python3-pyatspi dbus
 )
