@@ -349,15 +349,17 @@ class Session:
             at += 2 + w * h
         return sizes if at == len(words) else sizes + [("truncated", at, len(words))]
 
+    # In the program's WAYLAND_DEBUG log an object is interface@id up to
+    # libwayland 1.22 and interface#id from 1.23 on.
     def wayland_titles(self):
         """Under Wayland: the titles the program gave its toplevels."""
-        return re.findall(r'xdg_toplevel@\d+\.set_title\("(.*?)"\)', self.output())
+        return re.findall(r'xdg_toplevel[@#]\d+\.set_title\("(.*?)"\)', self.output())
 
     def app_id(self):
         """The application id the window carries: Wayland app_id, X11
         WM_CLASS's class part."""
         if self.platform == "wayland":
-            ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("(.*?)"\)', self.output())
+            ids = re.findall(r'xdg_toplevel[@#]\d+\.set_app_id\("(.*?)"\)', self.output())
             return ids[-1] if ids else None
         prop = self.window.get_full_property(Xatom.WM_CLASS, Xatom.STRING)
         parts = prop.value.decode().split("\0") if prop else []
