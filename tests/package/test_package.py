@@ -11,6 +11,7 @@ import tempfile
 
 import pytest
 
+from harness import appstream
 from harness.session import check
 
 APP_ID = "io.github.elipse.Elipse"
@@ -72,7 +73,8 @@ def test_files(root):
         entry = f.read()
     check("\nIcon=%s\n" % APP_ID in entry and "\nExec=elipse\n" in entry
           and "\nStartupWMClass=elipse\n" in entry, "launcher entry:\n" + entry)
-    run("appstreamcli", "validate", "--no-net", os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
+    metainfo = os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")
+    check(not appstream.problems(metainfo), "appstreamcli: %r" % appstream.problems(metainfo))
 
 
 def test_installed_program_draws(root, session_factory):

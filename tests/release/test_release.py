@@ -14,6 +14,8 @@ import subprocess
 
 import pytest
 
+from harness import appstream
+
 DEB = os.environ["ELIPSE_DEB"]
 DBGSYM = os.environ["ELIPSE_DBGSYM"]
 BUILD = os.environ["ELIPSE_PACKAGE_BUILD"]
@@ -49,13 +51,21 @@ def debug_root(tmp_path_factory):
 ACCEPTED_LINTIAN_TAGS = ["hardening-no-fortify-functions"]
 
 
-def test_lintian_reports_no_error_and_no_warning():
+def test_lintian_reports_no_error_and_no_warning(root):
     # Every tag down to pedantic is shown, so that a new note fails too
     # until the README gives its reason.
     out = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", "--pedantic",
                           "--suppress-tags", ",".join(ACCEPTED_LINTIAN_TAGS), DEB, DBGSYM],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    assert out.returncode == 0 and out.stdout.strip() == "", out.stdout
+    # Newer lintian passes on appstreamcli's warnings as one tag of its own;
+    # the one warning that stays (no homepage, AppStream 1.0) is accepted
+    # only while appstreamcli finds nothing else.
+    metainfo = [str(p) for p in (root / "usr/share/metainfo").glob("*.metainfo.xml")]
+    assert len(metainfo) == 1, metainfo
+    assert not appstream.problems(metainfo[0]), appstream.problems(metainfo[0])
+    reported = [l for l in out.stdout.splitlines() if l.strip() and not l[0].isspace()]
+    unexpected = [l for l in reported if not re.match(r"W: elipse: appstream-metadata-validation-failed ", l)]
+    assert out.returncode in (0, 2) and not unexpected and (out.returncode == 0) == (not reported), out.stdout
 
 
 def test_hardening_check_finds_the_enforced_protections(root):
