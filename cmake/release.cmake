@@ -18,10 +18,19 @@ if(ELIPSE_RELEASE_FLAGS)
     check_pie_supported(LANGUAGES CXX)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+    # Stack clash probes and control-flow protection (x86's CET, arm64's
+    # branch protection) exist on some processors only: each is used where
+    # the compiler has it for the target, as Debian's own flags do.
+    include(CheckCXXCompilerFlag)
+    foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+        string(MAKE_C_IDENTIFIER "ELIPSE_HAS${flag}" has_flag)
+        check_cxx_compiler_flag("${flag} -Werror" ${has_flag})
+        if(${has_flag})
+            add_compile_options(${flag})
+        endif()
+    endforeach()
     add_compile_options(
         -fstack-protector-strong
-        -fstack-clash-protection
-        -fcf-protection
         -Wformat -Werror=format-security
         # Fortification needs the optimiser; Release builds have it.
         -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -167,6 +168,12 @@ private slots:
             environment.remove(QString::fromLatin1(name));
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
+        // A runtime folder with a short path, as /run/user/N is: in a deep
+        // build folder the socket's path would pass the 108 bytes a socket
+        // address holds, and libwayland would say so on stderr too.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         if (!waylandDisplay.isEmpty())
             environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
         if (!platform.isEmpty())
