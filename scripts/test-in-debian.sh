@@ -6,7 +6,7 @@
 # architecture, as root and with no display, the way a new user of that
 # system would:
 #
-#     scripts/test-in-debian.sh SUITE [ARCH] [--full | --package | --prepare]
+#     scripts/test-in-debian.sh SUITE [ARCH] [--full | --package | --install | --prepare]
 #
 # SUITE is bookworm or trixie; ARCH any architecture Debian builds for
 # (default: this machine's). amd64 and i386 run natively (the kernel runs
@@ -21,8 +21,11 @@
 # builds the release package, running the unit tests during the build; the
 # package is installed; and the real-window start-up (the first circle's
 # colour and place, the window's icon) and hint scenarios run against the
-# installed program, on X11 and under Wayland. --prepare only makes the
-# cached root (below) and stops.
+# installed program, on X11 and under Wayland. Either keeps the release
+# package it built in the cache folder (below). --install takes that package
+# into a fresh root as a user would (apt, no recommended packages), runs the
+# installed program on an Xvfb and clicks it, and removes and purges it.
+# --prepare only makes the cached root and stops.
 #
 # The committed HEAD of this checkout is cloned into the root; uncommitted
 # changes are not included. The root comes from `debootstrap --variant=minbase`
@@ -34,7 +37,7 @@
 # apt uses ($DEBIAN_MIRROR overrides it). Needs root; not part of CI.
 set -euo pipefail
 
-usage() { echo "usage: $0 bookworm|trixie [ARCH] [--full|--package|--prepare]" >&2; exit 2; }
+usage() { echo "usage: $0 bookworm|trixie [ARCH] [--full|--package|--install|--prepare]" >&2; exit 2; }
 suite=${1:-}
 case $suite in
     bookworm | trixie) ;;
@@ -48,6 +51,7 @@ for arg; do
     case $arg in
         --full) mode=full ;;
         --package) mode=package ;;
+        --install) mode=install ;;
         --prepare) mode=prepare ;;
         -*) usage ;;
         *) arch=$arg ;;
@@ -194,6 +198,42 @@ git -C "$run/root/elipse" checkout -q --detach "$commit"
 
 if [[ $mode == full ]]; then
     command='./scripts/test.sh'
+elif [[ $mode == install ]]; then
+    debs=("$cache"/dist/elipse_*_"$arch".deb)
+    [[ -f ${debs[0]} ]] || { log "no release package in $cache/dist: run --full or --package first"; exit 2; }
+    cp "${debs[0]}" "$run/root/"
+    # The window opens at 240,124: the button's centre is at 301,144 on the
+    # screen, the first circle's centre (fill #DA99D7) at 682,320.
+    command=$(cat <<'EOF'
+set -e
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends /root/elipse_*.deb >/dev/null
+echo "test: installed $(dpkg-query -W -f '${Package} ${Version} ${Architecture}' elipse)"
+apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick >/dev/null
+Xvfb :5 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & xvfb=$!
+export DISPLAY=:5
+sleep 1
+elipse & program=$!
+xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
+xdotool mousemove 301 144 click 1
+for i in $(seq 50); do
+    colour=$(import -window root -crop 1x1+682+320 txt:- | grep -o '#[0-9A-F]\{6\}')
+    [ "$colour" = "#DA99D7" ] && break
+    sleep 0.2
+done
+echo "test: the installed program drew the first circle's colour: $colour"
+[ "$colour" = "#DA99D7" ]
+kill -TERM $program
+wait $program
+echo "test: the installed program ended with status 0 on SIGTERM"
+kill $xvfb
+files=$(dpkg-query -L elipse | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+apt-get purge -y -qq elipse >/dev/null
+for f in $files; do [ ! -e "$f" ] || { echo "test: $f is left after purging"; exit 1; }; done
+! dpkg-query -W elipse 2>/dev/null | grep -q .
+echo "test: removed and purged, none of its $(echo "$files" | wc -l) files left"
+EOF
+)
 else
     # The scenarios run from the source tree against the installed program,
     # with the harness's own waits stretched for the emulator.
@@ -216,6 +256,12 @@ status=0
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     DEBIAN_FRONTEND=noninteractive ${ELIPSE_TEST_GRAB_DELAY_MS:+ELIPSE_TEST_GRAB_DELAY_MS=$ELIPSE_TEST_GRAB_DELAY_MS} \
     /bin/bash -c "cd /root/elipse && $command" 2>&1 | tee "$output" || status=${PIPESTATUS[0]}
+# The release package the run built, for --install.
+built=$(ls "$run"/root/elipse/dist/elipse_*_"$arch".deb "$run"/root/elipse/build/tests/release/dist/elipse_*_"$arch".deb 2>/dev/null | head -n 1 || true)
+if [[ $mode != install && -n $built ]]; then
+    mkdir -p "$cache/dist" && cp "$built" "$cache/dist/"
+    log "kept the release package in $cache/dist"
+fi
 if ((status != 0)) && [[ -d $run/root/artifacts ]]; then
     rm -rf "$cache/artifacts" && cp -r "$run/root/artifacts" "$cache/artifacts"
     log "screenshots of the failed scenarios: $cache/artifacts"
