@@ -211,13 +211,15 @@ apt-get install -y -qq --no-install-recommends /root/elipse_*.deb >/dev/null
 echo "test: installed $(dpkg-query -W -f '${Package} ${Version} ${Architecture}' elipse)"
 apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick >/dev/null
 Xvfb :5 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & xvfb=$!
-export DISPLAY=:5
+program=
+trap 'kill $program $xvfb 2>/dev/null' EXIT
+export DISPLAY=:5 XDG_RUNTIME_DIR=/tmp
 sleep 1
 elipse & program=$!
 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
 xdotool mousemove 301 144 click 1
 for i in $(seq 50); do
-    colour=$(import -window root -crop 1x1+682+320 txt:- | grep -o '#[0-9A-F]\{6\}')
+    colour=$(import -window root -crop 1x1+682+320 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
     [ "$colour" = "#DA99D7" ] && break
     sleep 0.2
 done
@@ -225,8 +227,8 @@ echo "test: the installed program drew the first circle's colour: $colour"
 [ "$colour" = "#DA99D7" ]
 kill -TERM $program
 wait $program
+program=
 echo "test: the installed program ended with status 0 on SIGTERM"
-kill $xvfb
 files=$(dpkg-query -L elipse | while read -r f; do [ -d "$f" ] || echo "$f"; done)
 apt-get purge -y -qq elipse >/dev/null
 for f in $files; do [ ! -e "$f" ] || { echo "test: $f is left after purging"; exit 1; }; done
