@@ -213,7 +213,7 @@ apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick >/
 Xvfb :5 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null & xvfb=$!
 program=
 trap 'kill $program $xvfb 2>/dev/null' EXIT
-export DISPLAY=:5 XDG_RUNTIME_DIR=/tmp
+export DISPLAY=:5 XDG_RUNTIME_DIR=$(mktemp -d)
 sleep 1
 elipse & program=$!
 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
