@@ -36,7 +36,9 @@
 # per release and architecture. The Debian mirror is the one this machine's
 # apt uses ($DEBIAN_MIRROR overrides it). Needs root; not part of CI.
 set -euo pipefail
-
+# The whole script is one block, read before it runs: a run takes hours under
+# emulation, and an edit of this file meanwhile must not change it.
+{
 usage() { echo "usage: $0 bookworm|trixie [ARCH] [--full|--package|--install|--prepare]" >&2; exit 2; }
 suite=${1:-}
 case $suite in
@@ -278,3 +280,4 @@ printf 'Debian %s %s (%s), commit %s: status %d after %dh%02dm%02ds\n' \
     "$(cat "$run/etc/debian_version")" "$arch" "$([[ $native == yes ]] && echo native || echo "qemu-$qemu")" \
     "${commit:0:12}" "$status" $((elapsed / 3600)) $((elapsed % 3600 / 60)) $((elapsed % 60))
 exit "$status"
+}
