@@ -31,6 +31,10 @@ from PIL import Image
 from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
 
 SCREEN = (1280, 800)
+# Test-only: every grab of the screen's pixels first sleeps this long, as on
+# a slow or emulated machine, to prove that no check depends on how fast
+# screenshots arrive.
+GRAB_DELAY = int(os.environ.get("ELIPSE_TEST_GRAB_DELAY_MS", "0")) / 1000
 MAIN_TITLE = "Form1"
 ERROR_BOX_TITLE = "elipse"
 # The only top-level windows the program may ever map: its form and the
@@ -381,6 +385,8 @@ class Session:
     def grab(self, rect):
         """Screen pixels of a rectangle (x, y, w, h) as an RGB picture."""
         x, y, w, h = rect
+        if GRAB_DELAY:
+            time.sleep(GRAB_DELAY)
         raw = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
 
