@@ -254,6 +254,11 @@ class Session:
                     self.weston.returncode, self.weston_log.read().decode(errors="replace")[-2000:]))
             return os.path.exists(path) and self.frame_of_weston() is not None
         self.wait_for(ready, 20, "weston's socket and output")
+        # Weston follows the X pointer by its relative moves and clamps its
+        # own pointer to the output; when it starts before it has heard
+        # where the X pointer is, the two stay apart. A move into each
+        # corner clamps them together.
+        self.xdotool("mousemove", self.screen[0] - 1, self.screen[1] - 1, "mousemove", 0, 0)
         return socket_name
 
     def frame_of_weston(self):
