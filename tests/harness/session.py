@@ -59,6 +59,7 @@ DECORATION = (3, 30, 3, 3)
 # What the program answers by drawing, as a rule: after the last of these
 # that it received, its window shows what it was sent.
 STIMULI = {"press", "release", "key", "configure"}
+ANY = object()
 
 
 class ScenarioFailure(AssertionError):
@@ -423,18 +424,19 @@ class Session:
         after it."""
         return self.recorder.mark() if self.recorder is not None else 0
 
-    def records(self, since=0, kinds=None, target=None):
+    def records(self, since=0, kinds=None, target=ANY):
         """The program's records (harness/records.py) after a mark or after
-        a record, of the given kinds, for the given target."""
+        a record, of the given kinds, for the given target (None: the main
+        window)."""
         if isinstance(since, Record):
             since = since.n + 1
         if isinstance(kinds, str):
             kinds = {kinds}
         form = self.window.id if self.window is not None else None
         return [r for r in self.recorder.records(since, form)
-                if (kinds is None or r.kind in kinds) and (target is None or r.target == target)]
+                if (kinds is None or r.kind in kinds) and (target is ANY or r.target == target)]
 
-    def wait_record(self, since, kinds, timeout, what, target=None):
+    def wait_record(self, since, kinds, timeout, what, target=ANY):
         """The first record of one of the kinds after `since`, once it is there."""
         return self.wait_for(lambda: next(iter(self.records(since, kinds, target)), None),
                              timeout, what, interval=0.01)
