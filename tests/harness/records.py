@@ -6,8 +6,8 @@ its own, never by when a screenshot arrived.
 
 X11: the X server's RECORD extension reports, each with the server's time in
 ms, the input events delivered to the program and the requests by which it
-creates, maps, unmaps and draws into windows and sets their properties. Any
-X client is seen the same way: nothing here depends on the toolkit.
+creates, maps, unmaps and draws into windows. Any X client is seen the same
+way: nothing here depends on the toolkit.
 
 Wayland: the program's own protocol log (WAYLAND_DEBUG=client) has each
 event it received and each request it sent, with its clock in µs.
@@ -16,13 +16,12 @@ Both give a list of Record(n, t, kind, target): n its place in the list, t
 in seconds, kind one of
 
     move, enter, leave, press, release, key, keyup   input the program received
-    configure   the window system told it its window's size or place
+    configure   the window system told it its main window's size or place
     show, hide   another window shown or hidden: a top-level X window
             other than the main one, or an xdg popup; target tells which
     frame   the program drew into a window (X11) or committed a new buffer
             to a surface (Wayland): target None for the main window, else
             the shown window's
-    icon    X11: the program set the main window's _NET_WM_ICON
 """
 
 import collections
@@ -45,8 +44,10 @@ _CORE_INPUT = {X.KeyPress: "key", X.KeyRelease: "keyup", X.ButtonPress: "press",
 _XI2_INPUT = dict(zip(range(2, 9), ("key", "keyup", "press", "release", "move", "enter", "leave")))
 _XI2_GENERIC = 35
 _CREATE_WINDOW, _DESTROY_WINDOW, _REPARENT_WINDOW, _MAP_WINDOW, _UNMAP_WINDOW = 1, 4, 7, 8, 10
-_CHANGE_PROPERTY, _COPY_AREA, _PUT_IMAGE = 18, 62, 72
+_INTERN_ATOM, _GET_ATOM_NAME = 16, 17
+_COPY_AREA, _COPY_PLANE, _PUT_IMAGE = 62, 63, 72  # and the drawing requests between them
 _SHM_PUT_IMAGE = 3
+_SYNC_NAME = b"_ELIPSE_TEST_SYNC_"
 
 
 def _range(**kw):
@@ -69,24 +70,21 @@ class XRecords(threading.Thread):
         self.root = self.control.screen().root.id
         self.xinput = self.control.query_extension("XInputExtension").major_opcode
         self.shm = self.control.query_extension("MIT-SHM")
-        self.icon_atom = self.control.intern_atom("_NET_WM_ICON")
-        self.sync_atom = self.control.intern_atom("_ELIPSE_TEST_SYNC")
-        # An unmapped window of ours: a property change on it marks a point
-        # in the stream of records.
-        self.marker = self.control.screen().root.create_window(
-            0, 0, 1, 1, 0, 0, window_class=X.InputOnly, visual=X.CopyFromParent)
-        # One interval of each kind, filtered here: Xvfb 21.1 records only
-        # some of several intervals of delivered events.
-        ranges = {"core_requests": (_CREATE_WINDOW, _PUT_IMAGE),
-                  "delivered_events": (X.KeyPress, _XI2_GENERIC)}
+        # Wider than needed, filtered here: Xvfb 21.1 records only some of
+        # several intervals of delivered events, and after recording a big
+        # ChangeProperty (an icon) it may drop the requests that follow, so
+        # no property change is recorded at all.
+        windows = {"core_requests": (_CREATE_WINDOW, _GET_ATOM_NAME),
+                   "delivered_events": (X.KeyPress, _XI2_GENERIC)}
+        drawing = {"core_requests": (_COPY_AREA, _PUT_IMAGE)}
         if self.shm is not None:
             op = self.shm.major_opcode
-            ranges["ext_requests"] = (op, op, _SHM_PUT_IMAGE, _SHM_PUT_IMAGE)
+            drawing["ext_requests"] = (op, op, _SHM_PUT_IMAGE, _SHM_PUT_IMAGE)
         self.context = self.control.record_create_context(
-            record.FromServerTime | record.FromClientTime, [record.AllClients], [_range(**ranges)])
+            record.FromServerTime | record.FromClientTime, [record.AllClients], [_range(**windows), _range(**drawing)])
         self.control.sync()
         self.lock = threading.Condition()
-        self.raw = []          # (t, kind, window or (window, atom))
+        self.raw = []          # (t, kind, window or None)
         self.parents = {}      # window -> parent, from the requests seen
         self.synced = self.marks = 0
         self.started = self.ended = False
@@ -152,7 +150,7 @@ class XRecords(threading.Thread):
         if event[0] & 0x7F == _XI2_GENERIC and event[1] == self.xinput:
             kind = _XI2_INPUT.get(struct.unpack_from("=H", event, 8)[0])
         elif event[0] & 0x7F == _CONFIGURE_NOTIFY:
-            kind = "configure"
+            return [(self._time(t), "configure", struct.unpack_from("=I", event, 8)[0])]
         else:
             kind = _CORE_INPUT.get(event[0] & 0x7F)
         return [(self._time(t), kind, None)] if kind else []
@@ -166,32 +164,30 @@ class XRecords(threading.Thread):
             self.parents[card32(0)] = card32(1)
         elif opcode in (_MAP_WINDOW, _UNMAP_WINDOW, _DESTROY_WINDOW):
             return [(self._time(t), "map" if opcode == _MAP_WINDOW else "unmap", card32(0))]
-        elif opcode == _CHANGE_PROPERTY:
-            window, atom = card32(0), card32(1)
-            if window == self.marker.id and atom == self.sync_atom:
-                with self.lock:
-                    self.synced = int(fields[20:].rstrip(b"\0"))
-                    self.lock.notify_all()
-            elif atom == self.icon_atom:
-                return [(self._time(t), "icon", window)]
-        elif opcode == _COPY_AREA:
+        elif opcode == _INTERN_ATOM and fields[4:].startswith(_SYNC_NAME):
+            with self.lock:
+                self.synced = int(fields[4 + len(_SYNC_NAME):4 + struct.unpack_from(order + "H", fields, 0)[0]])
+                self.lock.notify_all()
+        elif opcode in (_COPY_AREA, _COPY_PLANE):
             return [(self._time(t), "draw", card32(1))]
-        elif opcode == _PUT_IMAGE or (self.shm is not None and opcode == self.shm.major_opcode
-                                      and minor == _SHM_PUT_IMAGE):
+        elif _COPY_PLANE < opcode <= _PUT_IMAGE or (self.shm is not None and opcode == self.shm.major_opcode
+                                                    and minor == _SHM_PUT_IMAGE):
             return [(self._time(t), "draw", card32(0))]
         return []
 
     # -- asked from the test's thread
     def sync(self, timeout=10):
         """Until every record up to now has arrived."""
-        self.marks += 1
-        self.marker.change_property(self.sync_atom, self.sync_atom, 8, b"%d" % self.marks)
-        # A round trip: the server sends what it has recorded only when it
+        # A question for an atom that does not exist marks a point in the
+        # stream of records and changes nothing. Being a round trip, it also
+        # has the server send what it recorded: it does so only when it
         # writes to some client anyway.
-        self.control.sync()
+        self.marks += 1
+        self.control.intern_atom((_SYNC_NAME + b"%d" % self.marks).decode(), only_if_exists=True)
         with self.lock:
-            if not self.lock.wait_for(lambda: self.synced >= self.marks or self.ended, timeout):
-                raise RuntimeError("the X server's records stopped")
+            self.lock.wait_for(lambda: self.synced == self.marks or self.ended, timeout)
+            if self.synced != self.marks:
+                raise RuntimeError("the X server's records %s" % ("ended" if self.ended else "stopped"))
 
     def mark(self):
         self.sync()
@@ -208,13 +204,15 @@ class XRecords(threading.Thread):
                 if target == form or self.parents.get(target) != self.root:
                     continue
                 kind = "show" if kind == "map" else "hide"
+            elif kind == "configure":
+                if target != form:
+                    continue
+                target = None
             elif kind == "draw":
                 target = self._toplevel(target)
                 if target is None:
                     continue
                 kind, target = "frame", None if target == form else target
-            elif kind == "icon" and target != form:
-                continue
             out.append(Record(n, t, kind, target))
         return out
 
@@ -253,6 +251,7 @@ class WaylandRecords:
         self.surface_of = {}       # xdg_surface id -> wl_surface id
         self.popup_of = {}         # wl_surface id -> xdg_popup id
         self.main_surface = None
+        self.main_xdg = set()      # the main window's xdg_surface and xdg_toplevel ids
         self.attached = set()      # surfaces with a buffer attached since their last commit
         self.wrap = 0.0
         self.last = None
@@ -286,7 +285,7 @@ class WaylandRecords:
         if not request:
             if interface == "wl_pointer" and method in ("motion", "enter", "leave"):
                 self._add(ms, "move" if method == "motion" else method)
-            elif interface in ("xdg_toplevel", "xdg_surface") and method == "configure":
+            elif interface in ("xdg_toplevel", "xdg_surface") and method == "configure" and oid in self.main_xdg:
                 self._add(ms, "configure")
             elif interface == "wl_pointer" and method == "button":
                 self._add(ms, "press" if values[3] == "1" else "release")
@@ -297,6 +296,7 @@ class WaylandRecords:
             self.surface_of[objects[0][1]] = objects[1][1]
         elif interface == "xdg_surface" and method == "get_toplevel":
             self.main_surface = self.surface_of.get(oid)
+            self.main_xdg = {oid, objects[0][1]}
         elif interface == "xdg_surface" and method == "get_popup":
             self.popup_of[self.surface_of.get(oid)] = objects[0][1]
             self._add(ms, "show", objects[0][1])

@@ -305,7 +305,7 @@ class Session:
             self.window = self.wait_for(lambda: self.toplevel(MAIN_TITLE), 15, "main window mapped")
             self.wait_record(since, "frame", 15, "the first paint of the main window")
             # set in a queued call right after the first paint: all of it has reached the server
-            self.wait_record(since, "icon", 15, "the window's icon (_NET_WM_ICON)")
+            self.wait_for(self.icon_sizes, 15, "the window's icon (_NET_WM_ICON)")
         else:
             self.wait_for(lambda: 'set_title("%s")' % MAIN_TITLE in self.output(), 15, "the form's toplevel")
             self.move_away()

@@ -428,7 +428,7 @@ def test_hints(session, platform):
         img = s.client_shot("hint-" + name)
         check(panel_shows_text(img, 0, bg), "%s: status panel 0 is empty while hovering" % name)
         panel_texts[name] = crop(img, panel_interior(0, img.width, img.height)).tobytes()
-        hidden = s.wait_record(shown, "hide", duration + 3, "%s: the tooltip to hide by itself" % name,
+        hidden = s.wait_record(shown, "hide", 2 * duration, "%s: the tooltip to hide by itself" % name,
                                target=shown.target)
         check(duration - CLOCK <= hidden.t - shown.t <= duration + LATENCY,
               "%s: tooltip shown for %.3f s, expected %.1f s" % (name, hidden.t - shown.t, duration))
