@@ -626,5 +626,12 @@ class Session:
         return self._read_log(0).decode(errors="replace")
 
     def _read_log(self, offset):
-        self.log.seek(offset)
-        return self.log.read()
+        """The output from `offset` on, read without moving the file's
+        offset: the program writes at it."""
+        chunks = []
+        while True:
+            chunk = os.pread(self.log.fileno(), 1 << 20, offset)
+            if not chunk:
+                return b"".join(chunks)
+            chunks.append(chunk)
+            offset += len(chunk)
