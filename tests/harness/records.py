@@ -34,7 +34,6 @@ from Xlib import X, display as xdisplay
 from Xlib.ext import record
 
 Record = collections.namedtuple("Record", "n t kind target")
-INPUT = {"move", "enter", "leave", "press", "release", "key", "keyup"}
 _CONFIGURE_NOTIFY = 22
 
 # Core event type, or XInput 2 event type, to input kind.
@@ -59,9 +58,10 @@ def _range(**kw):
 
 
 class XRecords(threading.Thread):
-    """The program's X protocol as the server saw it, from the moment start()
-    returns. One connection is blocked receiving the records; a second one
-    asks for them and places the marks that sync() waits for."""
+    """The input the X server delivered and the window and drawing requests
+    it received, from the moment start() returns. One connection is blocked
+    receiving the records; a second one places the marks that sync() waits
+    for."""
 
     def __init__(self, display_name):
         super().__init__(daemon=True)

@@ -308,15 +308,16 @@ def test_edit_blink(session, platform):
     s.click(*centre(EDIT))
     s.move_away()
     s.drawn()
-    # For at least 3 s and until the cursor was seen both on and off,
-    # however long a screenshot takes.
+    since = s.mark()
     shots, start = [], time.monotonic()
-    while time.monotonic() - start < 3 or (len({crop(shot, EDIT).tobytes() for shot in shots}) < 2
-                                           and time.monotonic() - start < 10):
+    while time.monotonic() - start < 3:
         shots.append(s.client_shot("blinking"))
         time.sleep(0.1)
-    check(len({crop(shot, EDIT).tobytes() for shot in shots}) >= 2,
-          "the edit's cursor never blinked in %.0f s: the scenario proves nothing" % (time.monotonic() - start))
+    # The program's own frames, not the screenshots, which may come too
+    # seldom to catch the cursor both on and off.
+    frames = s.records(since, "frame", target=None)
+    check(len(frames) >= 2, "the program drew %d frames in 3 s with the edit focused: the cursor did not "
+          "blink and the scenario proves nothing" % len(frames))
     changed = [i for i, shot in enumerate(shots) if model.drawing_area(shot) != model.drawing_area(shots[0])]
     check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
     # A form paint clipped to the edit would show nowhere but would take
