@@ -59,7 +59,7 @@ DECORATION = (3, 30, 3, 3)
 # What the program answers by drawing, as a rule: after the last of these
 # that it received, its window shows what it was sent.
 STIMULI = {"press", "release", "key", "configure"}
-ANY = object()
+ANY = object()  # records(target=ANY): whatever the target; None is the main window
 
 
 class ScenarioFailure(AssertionError):
@@ -338,7 +338,7 @@ class Session:
                 os.remove(os.path.join(self.artifacts, old))
         for i, (label, image) in enumerate(self.shots):
             image.save(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
-        if self.log is not None:  # under Wayland with the program's protocol log
+        if self.log is not None:  # the program's output: under Wayland, its protocol log
             with open(os.path.join(self.artifacts, self.name + "-output.txt"), "w") as f:
                 f.write(self.output())
         print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
