@@ -223,11 +223,11 @@ def test_startup_click(session, platform, request):
 
     s.click(*centre(BUTTON))
     s.move_away()
-    img = check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
     s.assert_no_error_box()
     screenshot = request.config.getoption("--screenshot")
     if screenshot and platform == "x11":
-        save_png(img, screenshot)
+        save_png(settle(s, "for-readme"), screenshot)  # the button no longer hovered
 
 
 @pytest.mark.parametrize("platform", ["x11", "wayland"])
