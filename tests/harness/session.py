@@ -13,6 +13,11 @@ into Pillow images, so under Wayland they show weston's whole output,
 tooltips included. Windows, names and client messages go through
 python-xlib; under Wayland the program's own protocol log
 (WAYLAND_DEBUG=client) tells its toplevels, titles and app id.
+
+When the program did something (received an input, drew, showed or hid a
+tooltip) comes from records stamped by the X server's clock or its own
+(harness/records.py), never from when a screenshot arrived: screenshots
+only show what is on the screen.
 """
 
 import collections
@@ -30,7 +35,13 @@ import time
 from PIL import Image
 from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
 
+from harness.records import Record, WaylandRecords, XRecords
+
 SCREEN = (1280, 800)
+# Test-only: every grab of the screen's pixels first sleeps this long, as on
+# a slow or emulated machine, to prove that no check depends on how fast
+# screenshots arrive.
+GRAB_DELAY = int(os.environ.get("ELIPSE_TEST_GRAB_DELAY_MS", "0")) / 1000
 MAIN_TITLE = "Form1"
 ERROR_BOX_TITLE = "elipse"
 # The only top-level windows the program may ever map: its form and the
@@ -43,6 +54,12 @@ WESTON_BACKGROUND = (32, 64, 96)
 # Qt's client-side window decoration on Wayland: borders left, top (the
 # title bar), right and bottom around the client area.
 DECORATION = (3, 30, 3, 3)
+
+
+# What the program answers by drawing, as a rule: after the last of these
+# that it received, its window shows what it was sent.
+STIMULI = {"press", "release", "key", "configure"}
+ANY = object()  # records(target=ANY): whatever the target; None is the main window
 
 
 class ScenarioFailure(AssertionError):
@@ -178,6 +195,10 @@ class Session:
         self.screen = screen
         self.extra_env = dict(env or {})
         self.xvfb = self.weston = self.proc = self.x = self.watcher = self.log = None
+        self.xrecords = None  # the X server's records: of the program on X11, of weston under Wayland
+        self.recorder = None  # the program's records
+        self.output_window = None  # Wayland: weston's window on the Xvfb
+        self.action_mark = None  # the records' length before the first input since the last drawn()
         self.runtime = None
         self.shots = collections.deque(maxlen=12)  # the latest, kept if the run fails
         self.exit_status = None
@@ -195,9 +216,11 @@ class Session:
         base = {k: v for k, v in os.environ.items()
                 if k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM")}
         self.tool_env = dict(base, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=self.runtime)
+        self.xrecords = XRecords(self.xvfb.name).start()
         if self.platform == "x11":
             self.watcher = MapWatcher(self.xvfb.name)
             self.watcher.start()
+            self.recorder = self.xrecords
             self.env = dict(self.tool_env, QT_QPA_PLATFORM="xcb")
         else:
             socket_name = self._start_weston()
@@ -216,6 +239,8 @@ class Session:
         if self.watcher is not None:
             self.watcher.stop.set()
             self.watcher.join()
+        if self.xrecords is not None:
+            self.xrecords.close()
         if self.weston is not None:
             self.weston.kill()
             self.weston.wait()
@@ -248,8 +273,13 @@ class Session:
                 self.weston_log.seek(0)
                 raise ScenarioFailure("weston ended with status %s:\n%s" % (
                     self.weston.returncode, self.weston_log.read().decode(errors="replace")[-2000:]))
-            return os.path.exists(path) and self.frame_of_weston() is not None
-        self.wait_for(ready, 20, "weston's socket and output")
+            return os.path.exists(path) and self.frame_of_weston()
+        self.output_window = self.wait_for(ready, 20, "weston's socket and output")
+        # Weston follows the X pointer by its relative moves and clamps its
+        # own pointer to the output; when it starts before it has heard
+        # where the X pointer is, the two stay apart. A move into each
+        # corner clamps them together.
+        self.xdotool("mousemove", self.screen[0] - 1, self.screen[1] - 1, "mousemove", 0, 0)
         return socket_name
 
     def frame_of_weston(self):
@@ -263,17 +293,24 @@ class Session:
         return None
 
     def launch(self):
+        """Starts the program and returns once its first paint is complete
+        and on the screen."""
         self.log = tempfile.TemporaryFile()
+        if self.platform == "wayland":
+            self.recorder = WaylandRecords(self._read_log)
+        since = self.action_mark = self.mark()
         self.proc = subprocess.Popen([self.app], env=self.env, stdout=self.log, stderr=self.log,
                                      start_new_session=True, preexec_fn=_die_with_parent)
         if self.platform == "x11":
             self.window = self.wait_for(lambda: self.toplevel(MAIN_TITLE), 15, "main window mapped")
-            time.sleep(0.4)  # first paint and flush
+            self.wait_record(since, "frame", 15, "the first paint of the main window")
+            # set in a queued call right after the first paint: all of it has reached the server
+            self.wait_for(self.icon_sizes, 15, "the window's icon (_NET_WM_ICON)")
         else:
             self.wait_for(lambda: 'set_title("%s")' % MAIN_TITLE in self.output(), 15, "the form's toplevel")
             self.move_away()
+            self.wait_record(since, "frame", 15, "the form's first frame")
             self.frame = self.wait_for(self._find_frame, 15, "the form on weston's output")
-            time.sleep(0.4)
 
     def _find_frame(self):
         """The form's client area on the screen: the window is the block of
@@ -297,11 +334,14 @@ class Session:
             pass
         os.makedirs(self.artifacts, exist_ok=True)
         for old in os.listdir(self.artifacts):
-            if old.startswith(self.name + "-") and old.endswith(".png"):
+            if old.startswith(self.name + "-") and old.endswith((".png", ".txt")):
                 os.remove(os.path.join(self.artifacts, old))
         for i, (label, image) in enumerate(self.shots):
             image.save(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
-        print("screenshots of the failed run: %s/%s-*.png" % (self.artifacts, self.name), flush=True)
+        if self.log is not None:  # the program's output: under Wayland, its protocol log
+            with open(os.path.join(self.artifacts, self.name + "-output.txt"), "w") as f:
+                f.write(self.output())
+        print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
 
     # -- observation
     def alive(self):
@@ -378,9 +418,58 @@ class Session:
         check(ERROR_BOX_TITLE not in names, "an error box is showing (windows: %r)" % names)
         check(not self.watcher.foreign, "unexpected window(s) mapped: %r" % self.watcher.foreign[:5])
 
+    # -- what the program did, by the clock of the X server or its own
+    def mark(self):
+        """A place in the program's records: what it does from now on comes
+        after it."""
+        return self.recorder.mark() if self.recorder is not None else 0
+
+    def records(self, since=0, kinds=None, target=ANY):
+        """The program's records (harness/records.py) after a mark or after
+        a record, of the given kinds, for the given target (None: the main
+        window)."""
+        if isinstance(since, Record):
+            since = since.n + 1
+        if isinstance(kinds, str):
+            kinds = {kinds}
+        form = self.window.id if self.window is not None else None
+        return [r for r in self.recorder.records(since, form)
+                if (kinds is None or r.kind in kinds) and (target is ANY or r.target == target)]
+
+    def wait_record(self, since, kinds, timeout, what, target=ANY):
+        """The first record of one of the kinds after `since`, once it is there."""
+        return self.wait_for(lambda: next(iter(self.records(since, kinds, target)), None),
+                             timeout, what, interval=0.01)
+
+    def drawn(self, timeout=3):
+        """Waits until the program has drawn its window after the last
+        press, release, key press or change of size it received since the
+        previous call or since launch: what it was sent is then in its
+        window, or on its way under Wayland. Returns that frame's record,
+        or None if none came (what was sent changed nothing)."""
+        since, self.action_mark = self.action_mark, None
+        if since is None:  # nothing sent since
+            return None
+        return self._drawn_after(lambda: self.records(since), timeout)
+
+    def _drawn_after(self, records, timeout, stimuli=STIMULI):
+        def frame_after_last_stimulus():
+            got = records()
+            last = [r.n for r in got if r.kind in stimuli]
+            return next((r for r in got if r.kind == "frame" and r.target is None
+                         and r.n > max(last, default=-1)), None)
+        try:
+            return self.wait_for(frame_after_last_stimulus, timeout, "a frame after the last input")
+        except ScenarioFailure:
+            if not self.alive():
+                raise
+            return None
+
     def grab(self, rect):
         """Screen pixels of a rectangle (x, y, w, h) as an RGB picture."""
         x, y, w, h = rect
+        if GRAB_DELAY:
+            time.sleep(GRAB_DELAY)
         raw = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
 
@@ -443,6 +532,8 @@ class Session:
 
     # -- input, all through xdotool
     def xdotool(self, *args, script=None):
+        if self.action_mark is None:
+            self.action_mark = self.mark()
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.tool_env,
                            input=script.encode() if script is not None else None,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -458,12 +549,16 @@ class Session:
 
     def move_away(self):
         """Moves the pointer off the window. Under Wayland weston draws the
-        pointer into its output: wait until it shows at its new place."""
-        x, y = self.screen[0] - 20, self.screen[1] - 20
-        self.xdotool("mousemove", x, y)
-        if self.platform == "wayland" and self.frame is not None:
-            self.wait_for(lambda: colours(self.grab((x, y, 16, 16)), (0, 0, 16, 16)) != {WESTON_BACKGROUND},
-                          3, "the pointer drawn off the window")
+        pointer into its output: if it was over the window, wait until the
+        program has seen it leave and weston has drawn its output since."""
+        pointer_in = self.platform == "wayland" and self.frame is not None and next(
+            (r.kind == "enter" for r in reversed(self.records(0, ("enter", "leave")))), False)
+        since, x_since = self.mark(), self.xrecords.mark()
+        self.xdotool("mousemove", self.screen[0] - 20, self.screen[1] - 20)
+        if pointer_in:
+            self.wait_record(since, "leave", 3, "the program to see the pointer leave")
+            # the motion reached weston, which then drew its output
+            self._drawn_after(lambda: self.xrecords.records(x_since, self.output_window.id), 3, {"move"})
 
     def click(self, cx, cy):
         ox, oy = self.client_origin()
@@ -528,5 +623,15 @@ class Session:
 
     def output(self):
         """What the program wrote to stdout and stderr so far."""
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")
+        return self._read_log(0).decode(errors="replace")
+
+    def _read_log(self, offset):
+        """The output from `offset` on, read without moving the file's
+        offset: the program writes at it."""
+        chunks = []
+        while True:
+            chunk = os.pread(self.log.fileno(), 1 << 20, offset)
+            if not chunk:
+                return b"".join(chunks)
+            chunks.append(chunk)
+            offset += len(chunk)

@@ -53,11 +53,12 @@ def panel_shows_text(img, k, bg):
     return colours(img, panel_interior(k, img.width, img.height)) != {bg}
 
 
-def settle(s, label, quiet=0.15):
-    """A client screenshot once the program has had time to act on what
-    was sent and two screenshots in a row agree (a focused edit's
-    blinking cursor aside)."""
-    time.sleep(quiet)
+def settle(s, label):
+    """A client screenshot once the program has drawn after the input it
+    was sent and two screenshots in a row agree (a focused edit's blinking
+    cursor aside; under Wayland the compositor shows a frame a little after
+    the program made it)."""
+    s.drawn()
     last = s.client_shot(label)
     deadline = time.monotonic() + 3
     while time.monotonic() < deadline:
@@ -87,6 +88,7 @@ def check_batch(s, batch, bg, label, min_centres):
     centres = model.visible_centres(batch, w, h)
     check(len(centres) >= min_centres,
           "scenario too weak: only %d visible circle centres in %r" % (len(centres), batch))
+    s.drawn()
     deadline = time.monotonic() + 4
     while True:
         img = s.client_shot(label)
@@ -117,6 +119,7 @@ def shown_batch(s, gen, w, h, most=60):
     """The batch of 10 circles at client size w x h that the window shows,
     among the next `most` paints of the sequence (each takes the same
     numbers whatever the size); `gen` continues after it."""
+    s.drawn()
     deadline = time.monotonic() + 4
     while True:
         img = s.client_shot("find-batch")
@@ -220,11 +223,11 @@ def test_startup_click(session, platform, request):
 
     s.click(*centre(BUTTON))
     s.move_away()
-    img = check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
     s.assert_no_error_box()
     screenshot = request.config.getoption("--screenshot")
     if screenshot and platform == "x11":
-        save_png(img, screenshot)
+        save_png(settle(s, "for-readme"), screenshot)  # the button no longer hovered
 
 
 @pytest.mark.parametrize("platform", ["x11", "wayland"])
@@ -304,13 +307,17 @@ def test_edit_blink(session, platform):
     check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
     s.click(*centre(EDIT))
     s.move_away()
-    time.sleep(0.2)
+    s.drawn()
+    since = s.mark()
     shots, start = [], time.monotonic()
     while time.monotonic() - start < 3:
         shots.append(s.client_shot("blinking"))
         time.sleep(0.1)
-    check(len({crop(shot, EDIT).tobytes() for shot in shots}) >= 2,
-          "the edit's cursor never blinked in 3 s: the scenario proves nothing")
+    # The program's own frames, not the screenshots, which may come too
+    # seldom to catch the cursor both on and off.
+    frames = s.records(since, "frame", target=None)
+    check(len(frames) >= 2, "the program drew %d frames in 3 s with the edit focused: the cursor did not "
+          "blink and the scenario proves nothing" % len(frames))
     changed = [i for i, shot in enumerate(shots) if model.drawing_area(shot) != model.drawing_area(shots[0])]
     check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
     # A form paint clipped to the edit would show nowhere but would take
@@ -357,11 +364,20 @@ def test_list_clicks(session, platform):
 
 
 def wait_tooltip(s, point, timeout):
-    return s.wait_for(lambda: s.tooltip_near(*point), timeout, "a tooltip", interval=0.01)
+    """The tooltip's rectangle on the screen, once the picture shows it."""
+    return s.wait_for(lambda: s.tooltip_near(*point), timeout, "the tooltip on the screen")
 
 
 def wait_no_tooltip(s, point, timeout, why):
-    s.wait_for(lambda: s.tooltip_near(*point) is None, timeout, "the tooltip to hide " + why, interval=0.01)
+    s.wait_for(lambda: s.tooltip_near(*point) is None, timeout, "the tooltip gone from the screen " + why)
+
+
+def pointer_to(s, point):
+    """Moves the pointer to a client point; the record of the program
+    receiving the move."""
+    since = s.mark()
+    s.move(*point)
+    return s.wait_record(since, ("move", "enter"), 3, "the program to receive the pointer at %r" % (point,))
 
 
 HINTED = [
@@ -369,26 +385,39 @@ HINTED = [
     ("button", centre(BUTTON), "crtanje elipsi ", 2.5 + 0.2 * 15),
     ("list", item_point(2), "prepisi ", 2.5 + 0.2 * 8),
 ]
+HINT_PAUSE = 0.5
+# Times come from the X server's or the program's clock in whole ms (X11)
+# or µs (Wayland): a delay measured between two of them may come out a ms
+# short. On top of its timers the program takes a little time to read the
+# input and to build, map or unmap the tooltip.
+CLOCK = 0.001
+LATENCY = 0.1
 
 
 @BOTH
 def test_hints(session, platform):
     """Hovering: the long hint in status panel 0 at once, the short hint as a
     tooltip after 0.5 s for 2.5 s + 0.2 s per character; the slider shows
-    none and clears panel 0; a key or a mouse press hides the tooltip."""
+    none and clears panel 0; a key or a mouse press hides the tooltip.
+    Each delay is measured from the program's records (when it received the
+    input, when it showed or hid the tooltip); pictures show what it shows."""
     s = session
     bg, _ = startup_picture(s)
     s.click(400, 100)  # an empty spot: the window takes the keyboard
     panel_texts, tips = {}, {}
     for name, point, short_hint, duration in HINTED:
-        s.move(*centre(SLIDER))
-        time.sleep(0.3)
+        pointer_to(s, centre(SLIDER))
+        since = s.mark()
         s.move(*point)
-        moved = time.monotonic()
-        tip = wait_tooltip(s, point, 3)
-        appeared = time.monotonic()
-        check(0.40 <= appeared - moved <= 0.68,
-              "%s: tooltip appeared %.3f s after the pointer stopped, expected 0.5 s" % (name, appeared - moved))
+        shown = s.wait_record(since, "show", 3, "%s: the tooltip shown" % name)
+        painted = s.wait_record(shown, "frame", 2, "%s: the tooltip painted" % name, target=shown.target)
+        moves = [r for r in s.records(since, ("move", "enter")) if r.n < shown.n]
+        check(moves, "%s: a tooltip was shown before the program received the move" % name)
+        delay, visible = shown.t - moves[-1].t, painted.t - moves[-1].t
+        check(HINT_PAUSE - CLOCK <= delay and visible <= HINT_PAUSE + LATENCY,
+              "%s: tooltip shown %.3f s and painted %.3f s after the program received the pointer's last move, "
+              "expected %.1f s" % (name, delay, visible, HINT_PAUSE))
+        tip = wait_tooltip(s, point, 2)
         if platform == "x11":
             title = [n for _, n, _ in s.toplevels() if n != MAIN_TITLE]
             check(title == [short_hint], "%s: tooltip WM_NAME %r, expected %r" % (name, title, short_hint))
@@ -400,16 +429,20 @@ def test_hints(session, platform):
         img = s.client_shot("hint-" + name)
         check(panel_shows_text(img, 0, bg), "%s: status panel 0 is empty while hovering" % name)
         panel_texts[name] = crop(img, panel_interior(0, img.width, img.height)).tobytes()
-        wait_no_tooltip(s, point, duration + 3, "by itself (%s)" % name)
-        shown = time.monotonic() - appeared
-        check(duration - 0.3 <= shown <= duration + 0.45,
-              "%s: tooltip shown for %.2f s, expected %.1f s" % (name, shown, duration))
+        hidden = s.wait_record(shown, "hide", 2 * duration, "%s: the tooltip to hide by itself" % name,
+                               target=shown.target)
+        check(duration - CLOCK <= hidden.t - shown.t <= duration + LATENCY,
+              "%s: tooltip shown for %.3f s, expected %.1f s" % (name, hidden.t - shown.t, duration))
+        wait_no_tooltip(s, point, 2, "after its time (%s)" % name)
+        print("%s: tooltip shown %.3f s and painted %.3f s after the move, for %.3f s"
+              % (name, delay, visible, hidden.t - shown.t))
     check(panel_texts["button"] != panel_texts["list"], "button and list put the same text into panel 0")
     # the button's short hint is the longer text: its tooltip is wider
     check(tips["button"][2] > tips["list"][2], "tooltip widths %r: the button's should be wider" % tips)
 
-    s.move(*centre(SLIDER))
+    moved = pointer_to(s, centre(SLIDER))
     time.sleep(1.2)
+    check(not s.records(moved, "show"), "a tooltip was shown over the slider")
     if platform == "x11":
         check([name for _, name, _ in s.toplevels()] == [MAIN_TITLE],
               "a window appeared over the slider: %r" % s.toplevels())
@@ -418,20 +451,28 @@ def test_hints(session, platform):
 
     ox, oy = s.client_origin()
     dismissals = [
-        ("key press", lambda: s.xdotool("key", "shift")),
-        ("mouse press", lambda: s.xdotool("mousedown", 1)),
+        ("key press", "key", lambda: s.xdotool("key", "shift")),
+        ("mouse press", "press", lambda: s.xdotool("mousedown", 1)),
     ]
-    for i, (how, action) in enumerate(dismissals):
+    for i, (how, kind, action) in enumerate(dismissals):
         point = item_point(1 + i)
+        since = s.mark()
         s.xdotool("mousemove", ox + point[0], oy + point[1])
+        shown = s.wait_record(since, "show", 2, "the tooltip before the " + how)
         wait_tooltip(s, point, 2)
         action()
-        wait_no_tooltip(s, point, 0.3, "on a " + how)
+        pressed = s.wait_record(shown, kind, 2, "the program to receive the " + how)
+        hidden = s.wait_record(pressed, "hide", 6, "the tooltip to hide after the " + how, target=shown.target)
+        check(hidden.t - pressed.t <= LATENCY, "%s: the tooltip hid %.3f s after the program received it, "
+              "expected at once" % (how, hidden.t - pressed.t))
+        wait_no_tooltip(s, point, 2, "on a " + how)
         time.sleep(0.7)
+        check(not s.records(hidden, "show"), "%s: the tooltip came back without a move" % how)
         check(s.tooltip_near(*point) is None, "%s: the tooltip came back without a move" % how)
         if platform == "x11":
             check(len(s.toplevels()) == 1, "%s: a window came back without a move" % how)
         s.xdotool("mouseup", 1)
+        print("%s: tooltip hidden %.3f s after it" % (how, hidden.t - pressed.t))
     s.assert_no_error_box()
 
 
@@ -455,7 +496,7 @@ def test_quit(session, platform):
             s.launch()
         s.click(*centre(BUTTON))          # draws, and gives the window the keyboard
         s.click(*item_point(3))
-        time.sleep(0.3)
+        s.drawn()
         s.assert_no_error_box()
         action(s)
         status = s.wait_exit(10, how)

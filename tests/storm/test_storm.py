@@ -165,20 +165,23 @@ def drive(s, watcher, events, seed, rss_limit_kib):
     s.wait_for(lambda: s.client_size() == (model.DESIGN_W, model.DESIGN_H), 5,
                "the window back at its design size")
 
-    # Still answering: a click on the button changes the drawing.
+    # Still answering: a click on the button changes the drawing, and the
+    # program draws within a second of receiving it (by the X server's clock).
     wait_idle(s)
     before = s.client_shot("before-final-click")
+    since = s.mark()
     s.click(60, 20)
     s.move_away()
-    clicked = time.monotonic()
-    s.wait_for(lambda: drawing_changed(s, before), 1.0, "the click to change the drawing", interval=0)
-    response = time.monotonic() - clicked
+    released = s.wait_record(since, "release", 5, "the program to receive the click")
+    response = s.wait_record(released, "frame", 5, "a frame after the click", target=None).t - released.t
+    check(response <= 1.0, "the click was answered after %.2f s" % response)
+    s.wait_for(lambda: drawing_changed(s, before), 5, "the click to change the drawing")
     check(not watcher.foreign, "unexpected window(s) mapped: %r" % watcher.foreign[:5])
 
     quarter = max(1, len(rss) // 4)
     first, last = statistics.median(rss[:quarter]), statistics.median(rss[-quarter:])
     print("storm: seed %d, %d input events in %.0f s, %d windows mapped, RSS KiB first-quarter median %d, "
-          "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.2f s"
+          "last-quarter median %d (growth %+d, min %d, max %d), click answered in %.3f s"
           % (seed, sent, time.monotonic() - started, len(watcher.names), first, last, last - first,
              min(rss), max(rss), response), flush=True)
     if rss_limit_kib > 0:
