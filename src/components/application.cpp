@@ -120,6 +120,17 @@ TApplication::~TApplication()
     // exists.
     delete hints_;
     Application = nullptr;
+    // Qt 6.4's Wayland client can deadlock while it stops its event threads:
+    // the default queue's thread may quit with a read the main thread has
+    // just prepared for it, and the frame queue's thread then waits for that
+    // read for ever (about one exit in fifteen here). Everything the program
+    // owns is freed by now, and the compositor cleans up after a client that
+    // disconnects, so on Wayland the process ends here, without Qt's own
+    // teardown.
+    if (platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(exitStatus_);
+    }
 }
 
 void TApplication::installQuitSignals()
@@ -265,7 +276,8 @@ void TApplication::ShowException(const QString &Message)
 int TApplication::StartupFailed(const std::exception &Error)
 {
     ShowException(MessageOf(Error));
-    return ExitFailureStatus;
+    exitStatus_ = ExitFailureStatus;
+    return exitStatus_;
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

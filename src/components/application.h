@@ -19,7 +19,8 @@ extern TApplication *Application;
 // exceptions that escape event handlers, and answers the system's quit
 // request (a Quit event, the Quit key, SIGTERM, SIGINT) by closing the main
 // form. Its destruction is the exit sequence: the forms it owns are freed
-// last created first.
+// last created first; then, on Wayland, the process ends (see the
+// destructor).
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -94,6 +95,9 @@ private:
 
     std::vector<TForm *> forms_;
     TForm *mainForm_ = nullptr;
+    // What the process ends with: 0, or ExitFailureStatus after a failed
+    // start-up.
+    int exitStatus_ = 0;
     QString hint_;
     THintController *hints_;
 };
