@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
+#include "quitrequests.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <windows.h>
+
+namespace {
+
+// Runs on a thread the system starts for the event: posting an event is the
+// one thing it may do to the application. instance() is null once the
+// application object is gone.
+BOOL WINAPI onConsoleEvent(DWORD Event)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    switch (Event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        if (application)
+            QCoreApplication::postEvent(application, new QEvent(QEvent::Quit));
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        // The system ends the process as soon as this returns, with a status
+        // of its own: wait here while the main thread closes the form and
+        // ends the process itself (the system allows 5 s).
+        if (application)
+            QCoreApplication::postEvent(application, new QEvent(QEvent::Quit));
+        ::Sleep(INFINITE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void InstallQuitRequests(QCoreApplication *)
+{
+    // A process started in a new process group has Ctrl+C switched off;
+    // this one answers it.
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
