@@ -6,7 +6,8 @@
 //   report_probe MODE ANSWER
 //
 // MODE: startup (the form has no layout), handler (a click handler throws),
-// paint (the first paint throws), close, quit-event, quit-key.
+// paint (the first paint throws), close, quit-event, quit-key; wait (runs
+// until something from outside ends it).
 // ANSWER: ok or cancel, the button pressed on an exception report.
 // Prints the report's title and text, and "carried on" when the event loop
 // went on after a report.

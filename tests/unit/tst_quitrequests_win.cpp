@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
+// How the program ends when Windows asks it to: at the end of the session
+// (WM_QUERYENDSESSION, then WM_ENDSESSION, which the system sends to every
+// top-level window), and when its platform cannot start. A console's Ctrl+C
+// needs a console: the real-window scenarios give the program one.
+
+#include "processrun.h"
+#include "testapp.h"
+
+#include <QDeadlineTimer>
+
+#include <windows.h>
+
+namespace {
+
+struct WindowSearch
+{
+    DWORD Process;
+    HWND Found;
+};
+
+BOOL CALLBACK matchWindow(HWND Window, LPARAM Search)
+{
+    auto *search = reinterpret_cast<WindowSearch *>(Search);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(Window, &process);
+    if (process != search->Process || !::IsWindowVisible(Window))
+        return TRUE;
+    search->Found = Window;
+    return FALSE;
+}
+
+// The process's visible top-level window, once it has one.
+HWND shownWindowOf(qint64 Process)
+{
+    WindowSearch search{DWORD(Process), nullptr};
+    QDeadlineTimer shown(20000);
+    while (!shown.hasExpired()) {
+        ::EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.Found)
+            return search.Found;
+        QTest::qWait(20);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_QuitRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theSessionsEndClosesTheWindow()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        bool sent = false;
+        DWORD_PTR mayEnd = 0;
+        const Run r = RunProgram(PROBE_PATH, {QStringLiteral("wait")}, environment, [&](QProcess &p) {
+            const HWND window = shownWindowOf(p.processId());
+            DWORD_PTR ignored = 0;
+            sent = window
+                    && ::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &mayEnd)
+                    && ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+        });
+        QVERIFY2(sent, "no window to send the session's end to");
+        QCOMPARE(mayEnd, DWORD_PTR(TRUE));
+        // The same way out as the close box: the loop ends, then the form is
+        // freed, and the status is 0.
+        QCOMPARE(r.ExitCode, 0);
+        QCOMPARE(r.Output, QStringLiteral("loop ended\nwindow freed\n"));
+    }
+
+    void withoutItsPlatformTheProgramSaysSoAndEnds()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("absent-7391"));
+        const Run r = RunProgram(ELIPSE_PATH, {}, environment);
+        // 1, not the 3 of an abort; one line with Qt's reason and nothing else.
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Errors.startsWith(QStringLiteral("elipse: This application failed to start because no Qt "
+                                                    "platform plugin could be initialized.")),
+                 qPrintable(r.Errors));
+        QVERIFY2(r.Errors.endsWith(u'\n') && r.Errors.count(u'\n') == 1, qPrintable(r.Errors));
+        QCOMPARE(r.Output, QString());
+    }
+};
+
+ELIPSE_TEST_MAIN(tst_QuitRequests)
+#include "tst_quitrequests_win.moc"
