@@ -26,7 +26,8 @@ inline Run RunProgram(const QString &Program, const QStringList &Arguments,
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setProcessEnvironment(Environment);
-    process.start(Program, Arguments);
+    // Text: Windows programs end their lines with \r\n.
+    process.start(Program, Arguments, QIODevice::ReadOnly | QIODevice::Text);
     if (!process.waitForStarted())
         return {};
     if (WhileRunning)

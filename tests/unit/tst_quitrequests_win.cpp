@@ -78,12 +78,24 @@ private slots:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("absent-7391"));
-        const Run r = RunProgram(ELIPSE_PATH, {}, environment);
-        // 1, not the 3 of an abort; one line with Qt's reason and nothing else.
+        QString boxText;
+        const Run r = RunProgram(ELIPSE_PATH, {}, environment, [&](QProcess &p) {
+            // A program without a console: Qt tells the user in a message
+            // box, which the user answers.
+            const HWND box = shownWindowOf(p.processId());
+            wchar_t text[512] = {};
+            if (!box || !::GetDlgItemTextW(box, 0xFFFF, text, 512))
+                return;
+            boxText = QString::fromWCharArray(text);
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        const QString reason = QStringLiteral(
+                "This application failed to start because no Qt platform plugin could be initialized.");
+        QVERIFY2(boxText.startsWith(reason), qPrintable(boxText));
+        // 1, not the 3 of an abort; the same as one line on stderr, and
+        // nothing else.
         QCOMPARE(r.ExitCode, 1);
-        QVERIFY2(r.Errors.startsWith(QStringLiteral("elipse: This application failed to start because no Qt "
-                                                    "platform plugin could be initialized.")),
-                 qPrintable(r.Errors));
+        QVERIFY2(r.Errors.startsWith("elipse: " + reason), qPrintable(r.Errors));
         QVERIFY2(r.Errors.endsWith(u'\n') && r.Errors.count(u'\n') == 1, qPrintable(r.Errors));
         QCOMPARE(r.Output, QString());
     }
