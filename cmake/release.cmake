@@ -14,6 +14,32 @@ option(ELIPSE_RELEASE_FLAGS "Hardening and reproducible-build flags (default: on
     ${release_flags_default})
 
 if(ELIPSE_RELEASE_FLAGS)
+    if(WIN32)
+        # Marked in the PE header: address space layout randomisation over
+        # the whole 64-bit range, and no code run from data pages. The stack
+        # protector and the fortified functions come from GCC's libssp, which
+        # the driver links when it sees the flag. Windows probes the stack
+        # itself, page by page, and GCC has no control-flow protection for
+        # Windows: the two flags below would be accepted and do nothing.
+        add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -fstack-protector-strong)
+    else()
+        include(CheckPIESupported)
+        check_pie_supported(LANGUAGES CXX)
+        set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+        # Stack clash probes and control-flow protection (x86's CET, arm64's
+        # branch protection) exist on some processors only: each is used where
+        # the compiler has it for the target, as Debian's own flags do.
+        include(CheckCXXCompilerFlag)
+        foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+            string(MAKE_C_IDENTIFIER "ELIPSE_HAS${flag}" has_flag)
+            check_cxx_compiler_flag("${flag} -Werror" ${has_flag})
+            if(${has_flag})
+                add_compile_options(${flag})
+            endif()
+        endforeach()
+        add_link_options(-Wl,-z,relro -Wl,-z,now)
+    endif()
     add_compile_options(
         -fstack-protector-strong
         -Wformat -Werror=format-security
@@ -27,21 +53,5 @@ if(ELIPSE_RELEASE_FLAGS)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${PROJECT_BINARY_DIR}" NORMALIZE binary_inside)
     if(NOT binary_inside)
         add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
-    endif()
-
-    if(WIN32)
-        # Marked in the PE header: address space layout randomisation over
-        # the whole 64-bit range, and no code run from data pages. The stack
-        # protector and the fortified functions come from GCC's libssp, which
-        # the driver links when it sees the flag. Windows probes the stack
-        # itself, page by page, and GCC has no control-flow protection for
-        # Windows: neither flag applies here.
-        add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -fstack-protector-strong)
-    else()
-        include(CheckPIESupported)
-        check_pie_supported(LANGUAGES CXX)
-        set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-        add_compile_options(-fstack-clash-protection -fcf-protection)
-        add_link_options(-Wl,-z,relro -Wl,-z,now)
     endif()
 endif()

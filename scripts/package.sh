@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 
 # Installs what is missing and builds the Debian package of elipse in Release
-# from this checkout: dist/elipse_<version>_amd64.deb, with the debug symbols
-# beside it in elipse-dbgsym_<version>_amd64.deb.
+# from this checkout, for this machine's architecture, running the unit tests
+# on the way as Debian's build machines do (DEB_BUILD_OPTIONS=nocheck skips
+# them): dist/elipse_<version>_<arch>.deb, with the debug symbols beside it in
+# elipse-dbgsym_<version>_<arch>.deb.
 #
 # Usage: scripts/package.sh [BUILD_DIR [DIST_DIR]]   (build-package/, dist/)
 #
@@ -57,7 +59,8 @@ export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
 (cd "$source" && dpkg-buildpackage --build=binary --no-sign)
 
 mkdir -p "$dist"
-for deb in "elipse_${version}_amd64.deb" "elipse-dbgsym_${version}_amd64.deb"; do
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+for deb in "elipse_${version}_$arch.deb" "elipse-dbgsym_${version}_$arch.deb"; do
     cp "$build/$deb" "$dist/"
     echo "package: $dist/$deb"
 done

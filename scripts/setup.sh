@@ -17,8 +17,8 @@ fi
 packages=(
     # build
     build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
-    # run (platform plugins, fonts for the controls' texts)
-    qt6-qpa-plugins libqt6gui6 libqt6widgets6 fonts-dejavu-core
+    # run (the X11 platform plugin is in libqt6gui6; fonts for the controls' texts)
+    libqt6gui6 libqt6widgets6 fonts-dejavu-core
     # real-window tests and screenshots
     xvfb xauth xdotool x11-utils imagemagick procps
     # sanitizer and fuzzing builds

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QResource>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -17,9 +18,13 @@ constexpr char Magic[8] = {'I', 'C', 'O', 'N', 'A', 'R', 'G', 'B'};
 
 quint32 ReadWord(const uchar *At)
 {
-    quint32 value;
-    std::memcpy(&value, At, sizeof value);
-    return value;
+    return qFromLittleEndian<quint32>(At);
+}
+
+void AppendWord(QByteArray &Block, quint32 Value)
+{
+    const quint32 stored = qToLittleEndian(Value);
+    Block.append(reinterpret_cast<const char *>(&stored), sizeof stored);
 }
 
 // The icon in a pre-decoded block, or a null icon if the block is not one.
@@ -39,8 +44,16 @@ QIcon IconFromBlock(const uchar *Data, qint64 Size)
         if (width == 0 || height == 0 || width > 4096 || height > 4096 || (Size - at) / 4 / width < height)
             return {};
         // Kept in its own format, the pixmap shares the data, and the window
-        // system takes it as it is.
-        QImage image(Data + at, int(width), int(height), int(width) * 4, QImage::Format_ARGB32);
+        // system takes it as it is. A big-endian machine holds its pixel
+        // words the other way round: it gets a converted copy.
+        QImage image;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            image = QImage(Data + at, int(width), int(height), int(width) * 4, QImage::Format_ARGB32);
+        } else {
+            image = QImage(int(width), int(height), QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y)
+                qFromLittleEndian<quint32>(Data + at + qint64(y) * width * 4, width, image.scanLine(y));
+        }
         icon.addPixmap(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
         at += qint64(width) * height * 4;
     }
@@ -84,14 +97,21 @@ QByteArray PackIconImages(const QString &IconFile)
             return {};
         images << image.convertToFormat(QImage::Format_ARGB32);
     } while (reader.jumpToNextImage());
+    return PackIconImages(images);
+}
+
+QByteArray PackIconImages(const QList<QImage> &Images, QSysInfo::Endian Memory)
+{
     QByteArray block(Magic, sizeof Magic);
-    const auto word = [&block](quint32 value) { block.append(reinterpret_cast<const char *>(&value), sizeof value); };
-    word(quint32(images.size()));
-    for (const QImage &image : images) {
-        word(quint32(image.width()));
-        word(quint32(image.height()));
-        for (int y = 0; y < image.height(); ++y)
-            block.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+    AppendWord(block, quint32(Images.size()));
+    for (const QImage &image : Images) {
+        AppendWord(block, quint32(image.width()));
+        AppendWord(block, quint32(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                AppendWord(block, Memory == QSysInfo::ByteOrder ? row[x] : qbswap(row[x]));
+        }
     }
     return block;
 }

@@ -5,6 +5,7 @@
 program run under Xvfb and clicked."""
 
 import os
+import re
 import signal
 import subprocess
 import tempfile
@@ -45,12 +46,50 @@ def root(deb, scratch):
     return root
 
 
-def test_depends(deb):
-    depends = run("dpkg-deb", "-f", deb, "Depends")
-    for package in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"):
-        check(package in depends, "Depends lacks %s: %s" % (package, depends))
+def package_names(relation):
+    """The package names in a Depends-style field, alternatives included."""
+    return {re.match(r"\s*([^\s:(\[]+)", alt).group(1)
+            for part in relation.split(",") if part.strip() for alt in part.split("|")}
+
+
+def test_recommends_wayland(deb):
     recommends = run("dpkg-deb", "-f", deb, "Recommends")
-    check("qt6-wayland" in recommends, "Recommends lacks qt6-wayland: %s" % recommends)
+    check("qt6-wayland" in package_names(recommends), "Recommends lacks qt6-wayland: %s" % recommends)
+
+
+def installed_closure(packages):
+    """The installed packages that the given ones need, themselves included."""
+    seen, todo = set(), list(packages)
+    while todo:
+        name = todo.pop()
+        if name in seen:
+            continue
+        seen.add(name)
+        fields = subprocess.run(["dpkg-query", "-W", "-f", "${Pre-Depends},${Depends}", name],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+        todo += package_names(fields) - seen
+    return seen
+
+
+def loaded_packages(pid, only=""):
+    """The installed packages whose shared libraries and plugins (whose files
+    with `only` in their path) the process has mapped."""
+    with open("/proc/%d/maps" % pid) as f:
+        files = {line.split(None, 5)[5].strip() for line in f
+                 if len(line.split(None, 5)) == 6 and ".so" in line and only in line}
+    owners = set()
+    for path in sorted(files):
+        # dpkg knows a file by the path its package ships, which /usr merged
+        # or a symbolic link may hide.
+        real = os.path.realpath(path)
+        for candidate in (path, real, re.sub(r"^/usr/", "/", real), "/usr" + real):
+            out = subprocess.run(["dpkg-query", "-S", candidate], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True).stdout
+            if out:
+                owners |= {name.split(":")[0].strip() for line in out.splitlines()
+                           for name in line.rsplit(": ", 1)[0].split(",")}
+                break
+    return owners
 
 
 def test_files(root):
@@ -77,10 +116,22 @@ def test_files(root):
     check(not appstream.problems(metainfo), "appstreamcli: %r" % appstream.problems(metainfo))
 
 
-def test_installed_program_draws(root, session_factory):
+def test_installed_program_draws_and_depends_on_what_it_loads(deb, root, session_factory):
     s = session_factory(os.path.join(root, "usr", "bin", "elipse"), name="package")
     s.click(60, 20)
     s.wait_for(lambda: s.client_shot("after-click").getpixel((442, 196)) == (218, 153, 215), 5,
                "the first circle's fill colour at 442,196")
+    # Each package the program depends on is one it loads from; the Qt
+    # plugins it loads at run time, which no linked library names, come in
+    # through those. (Libraries loaded only if present, such as libX11's
+    # libXcursor, are not needed.)
+    depends = package_names(run("dpkg-deb", "-f", deb, "Depends"))
+    loaded = loaded_packages(s.proc.pid)
+    check(depends <= loaded, "Depends names packages the program loads nothing from: %s"
+          % sorted(depends - loaded))
+    plugins = loaded_packages(s.proc.pid, only="/qt6/plugins/")
+    check(plugins and plugins <= installed_closure(depends),
+          "the program loads Qt plugins from packages its Depends do not bring: %s"
+          % sorted(plugins - installed_closure(depends)))
     s.proc.send_signal(signal.SIGTERM)
     check(s.wait_exit() == 0, "installed program ended with %s" % s.exit_status)

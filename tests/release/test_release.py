@@ -21,9 +21,19 @@ DBGSYM = os.environ["ELIPSE_DBGSYM"]
 BUILD = os.environ["ELIPSE_PACKAGE_BUILD"]
 SOURCE = os.environ["ELIPSE_SOURCE"]
 VERSION = os.environ["ELIPSE_VERSION"]
+ARCH = os.environ["ELIPSE_ARCH"]
 
-COMPILE_FLAGS = ["-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection",
-                 "-Wformat", "-Werror=format-security", "-ffile-prefix-map=%s=." % SOURCE]
+# Stack clash probes and control-flow protection exist on some processors
+# only; each must be on wherever GCC has it for the architecture.
+ARCH_FLAGS = {
+    "amd64": ["-fstack-clash-protection", "-fcf-protection"],
+    "i386": ["-fstack-clash-protection", "-fcf-protection"],
+    "arm64": ["-fstack-clash-protection", "-mbranch-protection=standard"],
+    "ppc64el": ["-fstack-clash-protection"],
+    "s390x": ["-fstack-clash-protection"],
+}
+COMPILE_FLAGS = ["-fstack-protector-strong", "-Wformat", "-Werror=format-security",
+                 "-ffile-prefix-map=%s=." % SOURCE] + ARCH_FLAGS.get(ARCH, [])
 LINK_FLAGS = ["-Wl,-z,relro", "-Wl,-z,now", "-pie"]
 
 
@@ -110,8 +120,10 @@ def test_every_compile_line_has_the_hardening_flags():
 
 def test_every_link_line_has_the_hardening_flags():
     links = build_statements("CXX_EXECUTABLE_LINKER__")
-    # The program, and the build tool that decodes its icon.
-    assert sorted(t for t, _ in links) == ["src/app/elipse", "src/components/elipse-packicon"], links
+    # The program and the build tool that decodes its icon, beside the unit
+    # tests that the package build runs.
+    targets = [t for t, _ in links]
+    assert "src/app/elipse" in targets and "src/components/elipse-packicon" in targets, targets
     for target, v in links:
         flags = shlex.split(v.get("LINK_FLAGS", ""))
         missing = [f for f in LINK_FLAGS if f not in flags]

@@ -6,8 +6,7 @@
 
 #include <QImageReader>
 #include <QTemporaryFile>
-
-#include <cstring>
+#include <QtEndian>
 
 // The application icon is stored with its images decoded ahead
 // (iconimages.h); these check that nothing is lost on the way and that a
@@ -39,6 +38,36 @@ private slots:
         QVERIFY(expected[0].pixelColor(0, 0).alpha() < 255);
     }
 
+    // The block is the same bytes whichever machine writes it: little-endian
+    // numbers and pixels, as spelled out here. A machine of the other byte
+    // order holds every pixel word reversed in memory, and writes the same.
+    void blockHasOneByteOrderWhateverMachineWritesIt()
+    {
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, 0x80112233); // translucent: stored not premultiplied
+        image.setPixel(1, 0, 0xff445566);
+        const QByteArray expected = QByteArray("ICONARGB", 8)
+                + QByteArray::fromHex("01000000" "02000000" "01000000" "33221180" "665544ff");
+        QCOMPARE(PackIconImages({image}).toHex(), expected.toHex());
+
+        const QSysInfo::Endian other = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QSysInfo::BigEndian
+                                                                                      : QSysInfo::LittleEndian;
+        QImage asTheOtherHoldsIt = image;
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<quint32 *>(asTheOtherHoldsIt.scanLine(0))[x] = qbswap(image.pixel(x, 0));
+        QCOMPARE(PackIconImages({asTheOtherHoldsIt}, other).toHex(), expected.toHex());
+
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(expected);
+        file.close();
+        const QIcon icon = LoadIcon(file.fileName());
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(2, 1)});
+        const QImage read = icon.pixmap(QSize(2, 1), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(read.pixel(0, 0), 0x80112233u);
+        QCOMPARE(read.pixel(1, 0), 0xff445566u);
+    }
+
     void damagedBlockIsRefused_data()
     {
         QTest::addColumn<QByteArray>("block");
@@ -46,7 +75,7 @@ private slots:
         QVERIFY(good.size() > 12);
         auto withWord = [&good](int at, quint32 value) {
             QByteArray block = good;
-            std::memcpy(block.data() + at, &value, sizeof value);
+            qToLittleEndian(value, block.data() + at);
             return block;
         };
         QTest::newRow("header only") << good.left(12);

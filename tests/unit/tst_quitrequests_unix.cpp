@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -90,6 +91,12 @@ private slots:
             environment.remove(QString::fromLatin1(name));
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
+        // A runtime folder with a short path, as /run/user/N is: in a deep
+        // build folder the socket's path would pass the 108 bytes a socket
+        // address holds, and libwayland would say so on stderr too.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         if (!waylandDisplay.isEmpty())
             environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
         if (!platform.isEmpty())
