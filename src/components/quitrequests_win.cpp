@@ -3,8 +3,11 @@
 
 #include "quitrequests.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
+
+#include <cstdio>
 
 #include <windows.h>
 
@@ -35,12 +38,35 @@ BOOL WINAPI onConsoleEvent(DWORD Event)
     }
 }
 
+// The end of the session: WM_QUERYENDSESSION, which Qt answers yes, then
+// WM_ENDSESSION to every top-level window. Windows may end the process as
+// soon as that returns, so the quit request is answered here and now, and
+// the process then ends itself with status 0.
+class SessionEnd : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &, void *Message, qintptr *Result) override
+    {
+        const MSG *message = static_cast<const MSG *>(Message);
+        if (message->message != WM_ENDSESSION || !message->wParam)
+            return false;
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        std::fflush(nullptr);
+        ::ExitProcess(0);
+        *Result = 0;
+        return true;
+    }
+};
+
 } // namespace
 
-void InstallQuitRequests(QCoreApplication *)
+void InstallQuitRequests(QCoreApplication *Application)
 {
     // A process started in a new process group has Ctrl+C switched off;
     // this one answers it.
     ::SetConsoleCtrlHandler(nullptr, FALSE);
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    static SessionEnd sessionEnd;
+    Application->installNativeEventFilter(&sessionEnd);
 }

@@ -63,7 +63,7 @@ private slots:
         QFETCH(QString, mode);
         const Run r = RunProgram(PROBE_PATH, {mode});
         QCOMPARE(r.ExitCode, 0);
-        QCOMPARE(r.Output, QStringLiteral("loop ended\nwindow freed\n"));
+        QCOMPARE(r.Output, QStringLiteral("window closed\nloop ended\nwindow freed\n"));
     }
 };
 

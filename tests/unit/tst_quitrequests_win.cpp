@@ -57,21 +57,24 @@ private slots:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
-        bool sent = false;
+        bool asked = false;
         DWORD_PTR mayEnd = 0;
         const Run r = RunProgram(PROBE_PATH, {QStringLiteral("wait")}, environment, [&](QProcess &p) {
             const HWND window = shownWindowOf(p.processId());
+            asked = window
+                    && ::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &mayEnd);
+            // The program ends while it handles this one: no answer comes.
             DWORD_PTR ignored = 0;
-            sent = window
-                    && ::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &mayEnd)
-                    && ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+            if (asked)
+                ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
         });
-        QVERIFY2(sent, "no window to send the session's end to");
+        QVERIFY2(asked, "no window to ask whether the session may end");
         QCOMPARE(mayEnd, DWORD_PTR(TRUE));
-        // The same way out as the close box: the loop ends, then the form is
-        // freed, and the status is 0.
+        // The form closed as by the close box, and status 0 before
+        // WM_ENDSESSION returned, after which Windows may end the process:
+        // the loop does not get to end.
         QCOMPARE(r.ExitCode, 0);
-        QCOMPARE(r.Output, QStringLiteral("loop ended\nwindow freed\n"));
+        QCOMPARE(r.Output, QStringLiteral("window closed\n"));
     }
 
     void withoutItsPlatformTheProgramSaysSoAndEnds()
