@@ -154,25 +154,28 @@ cmake --install "$build" --prefix "$stage" --strip >/dev/null
 find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # --- what the LGPL asks for the Qt libraries, and the runtime's notices ----
+# One folder of its own, no deeper: an installer removes a folder that held
+# files of its own, not one that only held folders.
 licences=$stage/licenses
-mkdir -p "$licences/Qt" "$licences/MinGW-w64"
-cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$licences/Qt/"
-cp "$src/debian/copyright" "$licences/Qt/copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$licences/MinGW-w64/gcc-runtime-copyright.txt"
-cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/MinGW-w64/mingw-w64-copyright.txt"
-contact=$(sed -n 's/^Upstream-Contact: //p' "$root/.reuse/dep5")
+mkdir -p "$licences"
+cp "$src/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0-only.txt"
+cp "$src/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
+cp "$src/debian/copyright" "$licences/Qt-copyright.txt"
+cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$licences/GCC-runtime-copyright.txt"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/MinGW-w64-copyright.txt"
+contact=$(sed -n 's/^Upstream-Contact: .*<\(.*\)>/\1/p' "$root/.reuse/dep5")
 {
     echo "elipse $version for Windows (x64): third-party parts"
     echo
     echo "elipse itself is under the MIT licence (LICENSE.txt)."
     echo
-    echo "Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and"
-    echo "styles/qwindowsvistastyle.dll are the Qt libraries, used under the GNU"
-    echo "Lesser General Public License version 3 (licenses/Qt/LGPL-3.0-only.txt,"
-    echo "which builds on licenses/Qt/GPL-3.0-only.txt). The copyright of Qt and of"
+    echo "Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms\\qwindows.dll and"
+    echo "styles\\qwindowsvistastyle.dll are the Qt libraries, used under the GNU"
+    echo "Lesser General Public License version 3 (licenses\\Qt-LGPL-3.0-only.txt,"
+    echo "which builds on licenses\\Qt-GPL-3.0-only.txt). The copyright of Qt and of"
     echo "the code built into these libraries (FreeType, HarfBuzz, libpng, zlib,"
     echo "PCRE2, double-conversion, md4c and others) is listed in"
-    echo "licenses/Qt/copyright.txt. You may replace these libraries with your own"
+    echo "licenses\\Qt-copyright.txt. You may replace these libraries with your own"
     echo "build of the same Qt version: elipse loads them from its folder."
     echo
     echo "Their source is Debian's source package $qt_source_package, version"
@@ -185,15 +188,24 @@ contact=$(sed -n 's/^Upstream-Contact: //p' "$root/.reuse/dep5")
     echo "($(x86_64-w64-mingw32-g++-posix --version | head -1)) by"
     echo "scripts/build-windows.sh in elipse's source, with the configure options:"
     echo
-    printf '    %s\n' "${qt_options[*]}" | fold -s -w 76 | sed '2,$s/^/    /'
+    line=
+    for option in "${qt_options[@]}"; do # an option and its value stay on one line
+        if [[ $option == -* && ${#line} -gt 60 ]]; then
+            echo "   $line"
+            line=
+        fi
+        line+=" $option"
+    done
+    echo "   $line"
     echo
     echo "For three years from the release of this version, the elipse developers"
-    echo "($contact) send this source to anyone who asks."
+    echo "send this source to anyone who asks at $contact."
     echo
     echo "libstdc++-6.dll, libgcc_s_seh-1.dll and libssp-0.dll are GCC's runtime"
     echo "libraries (GPL version 3 with the GCC Runtime Library Exception);"
     echo "libwinpthread-1.dll is MinGW-w64's threads library (MIT and BSD terms)."
-    echo "Their notices: licenses/MinGW-w64/."
+    echo "Their notices: licenses\\GCC-runtime-copyright.txt and"
+    echo "licenses\\MinGW-w64-copyright.txt."
 } | sed 's/$/\r/' >"$stage/THIRD-PARTY-NOTICES.txt"
 
 # --- the zip and the installer ---------------------------------------------

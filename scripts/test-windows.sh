@@ -61,8 +61,9 @@ if ((${#missing[@]})); then
 fi
 
 # No debugging channels (they also carry Debian's hint about a missing
-# 32-bit Wine), and no offer to install Mono or Gecko into a new prefix.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# 32-bit Wine), no offer to install Mono or Gecko into a new prefix, and no
+# launcher entries for this machine's desktop from what is installed.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # --- the Wine prefix template, made once -----------------------------------
 template=$cache/wine/prefix-$(wine --version | tr -c 'A-Za-z0-9.\n' '-')
