@@ -34,8 +34,8 @@ packages=(
     g++-mingw-w64-x86-64-posix
     # apt-get source unpacks with dpkg-source
     dpkg-dev
-    # the installers: the .msi (wixl from msitools) and the NSIS setup.exe
-    wixl msitools nsis
+    # the installer, a .msi made by wixl (msiinfo from msitools reads one)
+    wixl msitools
     # zip for the portable folder
     zip
 )
@@ -56,7 +56,10 @@ qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 src=$cache/src/$qt_source_package-$qt_source_version
 
-mkdir -p "$cache/src"
+mkdir -p "$cache/src" 2>/dev/null || {
+    log "cannot write $cache: run as root, or set ELIPSE_WINDOWS_CACHE to a folder of yours"
+    exit 2
+}
 if [[ ! -x $src/configure ]]; then
     # A private apt state in the cache: the deb-src entries are this
     # machine's Debian entries with their type changed, so the source comes
@@ -65,6 +68,9 @@ if [[ ! -x $src/configure ]]; then
     rm -rf "$apt_dir"
     mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache"
     : >"$apt_dir/sources.list"
+    debian_entries() { apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Target-Of: deb' | sort -u; }
+    # The origin comes from the downloaded lists, which a new machine lacks.
+    [[ -n $(debian_entries) ]] || "${sudo[@]}" apt-get update -qq
     while read -r entry; do
         file=${entry%:*} index=${entry##*:}
         if [[ $file == *.sources ]]; then
@@ -73,7 +79,7 @@ if [[ ! -x $src/configure ]]; then
         else
             sed -n "${index}p" "$file" | sed 's/^deb /deb-src /' >>"$apt_dir/sources.list"
         fi
-    done < <(apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Target-Of: deb' | sort -u) \
+    done < <(debian_entries) \
         >"$apt_dir/sources.list.d/debian-src.sources"
     apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list"
         -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
@@ -84,8 +90,7 @@ if [[ ! -x $src/configure ]]; then
     unpack=$(mktemp -d "$cache/src/unpack.XXXXXX")
     (cd "$unpack" && apt-get "${apt_private[@]}" source -qq "$qt_source_package=$qt_source_version")
     rm -rf "$src"
-    mv "$unpack/$qt_source_package-${qt_source_version%%+*}" "$src" 2>/dev/null ||
-        mv "$unpack"/"$qt_source_package"-*/ "$src"
+    mv "$unpack/$qt_source_package"-*/ "$src"
     rm -rf "$unpack"
 fi
 

@@ -66,7 +66,7 @@ fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # --- the Wine prefix template, made once -----------------------------------
-template=$cache/wine/prefix-$(wine --version | tr -c 'A-Za-z0-9.\n' '-')
+template=$cache/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')
 if [[ ! -f $template/.complete ]]; then
     log "making the Wine prefix template once: $template"
     rm -rf "$template"
