@@ -45,7 +45,7 @@ BOOL WINAPI onConsoleEvent(DWORD Event)
 class SessionEnd : public QAbstractNativeEventFilter
 {
 public:
-    bool nativeEventFilter(const QByteArray &, void *Message, qintptr *Result) override
+    bool nativeEventFilter(const QByteArray &, void *Message, qintptr *) override
     {
         const MSG *message = static_cast<const MSG *>(Message);
         if (message->message != WM_ENDSESSION || !message->wParam)
@@ -54,8 +54,6 @@ public:
         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
         std::fflush(nullptr);
         ::ExitProcess(0);
-        *Result = 0;
-        return true;
     }
 };
 
