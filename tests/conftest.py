@@ -14,7 +14,10 @@ from harness.session import Session
 
 def pytest_addoption(parser):
     group = parser.getgroup("elipse")
-    group.addoption("--app", help="the elipse binary")
+    group.addoption("--app", help="the elipse binary (elipse.exe: the windows platform)")
+    group.addoption("--probe", help="the report probe of the unit tests (tests/unit/report_probe.cpp)")
+    group.addoption("--zip", help="windows: the release's zip")
+    group.addoption("--msi", help="windows: the release's installer")
     group.addoption("--deb", help="the Debian package (package suite)")
     group.addoption("--launcher", help="the program's launcher entry (.desktop file) as built")
     group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
@@ -88,8 +91,12 @@ def session_factory(request, platform):
 
     def start(binary=None, name=None, **kw):
         kw.setdefault("platform", platform)
+        program = binary or request.getfixturevalue("app")
+        if (kw["platform"] == "windows") != program.lower().endswith(".exe"):
+            pytest.skip("%s runs on %s" % (program, "windows" if program.lower().endswith(".exe")
+                                            else "x11 and wayland"))
         kw.setdefault("artifacts", artifacts)
-        s = Session(binary or request.getfixturevalue("app"), name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
+        s = Session(program, name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
         started.append(s)
         try:
             s.start()

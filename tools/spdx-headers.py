@@ -26,7 +26,7 @@ LICENCES = {"packaging/*.metainfo.xml*": "CC0-1.0"}
 
 HASH = ["CMakeLists.txt", "*.cmake", "*.sh", "*.py", "*.supp", "*.dict", "OUTCOMES", ".gitignore",
         "*.desktop", "*.desktop.in", "*.ini", ".ci/run", "debian/rules", "debian/control"]
-SLASHES = ["*.cpp", "*.h", "*.rc"]
+SLASHES = ["*.cpp", "*.h", "*.rc", "*.rc.in"]
 XML = ["*.xml", "*.xml.in", "*.svg"]
 MARKDOWN = ["*.md"]
 ROFF = ["*.1", "*.1.in"]

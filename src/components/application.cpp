@@ -5,6 +5,8 @@
 
 #include "hints.h"
 #include "iconimages.h"
+#include "platformstart.h"
+#include "quitrequests.h"
 #include "sysutils.h"
 
 #include <QByteArray>
@@ -14,13 +16,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,14 +26,6 @@
 TApplication *Application = nullptr;
 
 namespace {
-
-int quitPipe[2] = {-1, -1};
-
-void onQuitSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
-}
 
 struct HeldMessage
 {
@@ -47,7 +37,7 @@ struct HeldMessage
 
 QtMessageHandler handlerBeforeStart = nullptr;
 std::vector<HeldMessage> heldMessages;
-std::string programName;
+std::string programPath;
 
 void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
@@ -56,32 +46,15 @@ void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const Q
         return;
     }
     // The only fatal error while the application object is made is a
-    // platform that could not start: without a display that is the normal
-    // case, not a broken installation.
-    const char *display = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string line = programName;
-    if ((!display || !*display) && (!wayland || !*wayland)) {
-        line += ": no display to connect to; run it in a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)";
-    } else {
-        line += ": cannot connect to the display (";
-        if (display && *display)
-            line += std::string("DISPLAY=") + display + (wayland && *wayland ? ", " : "");
-        if (wayland && *wayland)
-            line += std::string("WAYLAND_DISPLAY=") + wayland;
-        line += "); check that it is running and that you may use it";
-    }
-    line += '\n';
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    ::_exit(1);
+    // platform that could not start.
+    PlatformStartFailed(programPath, Text);
 }
 
 } // namespace
 
 int &TApplication::WatchPlatformStart(int &Argc, char **Argv)
 {
-    const std::string path = Argc > 0 && Argv[0] ? Argv[0] : "";
-    programName = path.substr(path.find_last_of('/') + 1);
+    programPath = Argc > 0 && Argv[0] ? Argv[0] : "";
     handlerBeforeStart = qInstallMessageHandler(holdStartMessage);
     return Argc;
 }
@@ -104,7 +77,7 @@ TApplication::TApplication(int &Argc, char **Argv)
     Application = this;
     setQuitOnLastWindowClosed(false);
     installEventFilter(hints_);
-    installQuitSignals();
+    InstallQuitRequests(this);
 }
 
 TApplication::~TApplication()
@@ -131,26 +104,6 @@ TApplication::~TApplication()
         std::fflush(nullptr);
         std::_Exit(exitStatus_);
     }
-}
-
-void TApplication::installQuitSignals()
-{
-    // A signal handler may only write to a pipe; the event loop reads it and
-    // turns it into an ordinary quit request.
-    if (quitPipe[0] < 0 && ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[16];
-        while (::read(quitPipe[0], buffer, sizeof buffer) > 0) { }
-        postEvent(this, new QEvent(QEvent::Quit));
-    });
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 namespace {
@@ -269,7 +222,7 @@ void TApplication::ShowException(const QString &Message)
     box.setDefaultButton(QMessageBox::Ok);
     if (box.exec() == QMessageBox::Cancel) {
         std::fflush(nullptr);
-        ::_exit(ExitFailureStatus);
+        std::_Exit(ExitFailureStatus);
     }
 }
 

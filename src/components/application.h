@@ -17,10 +17,10 @@ extern TApplication *Application;
 
 // The application object: owns the forms, runs the event loop, reports
 // exceptions that escape event handlers, and answers the system's quit
-// request (a Quit event, the Quit key, SIGTERM, SIGINT) by closing the main
-// form. Its destruction is the exit sequence: the forms it owns are freed
-// last created first; then, on Wayland, the process ends (see the
-// destructor).
+// request (a Quit event, the Quit key, and those of quitrequests.h: SIGTERM
+// and SIGINT, a Windows console's Ctrl+C) by closing the main form. Its
+// destruction is the exit sequence: the forms it owns are freed last
+// created first; then, on Wayland, the process ends (see the destructor).
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -84,14 +84,13 @@ protected:
     bool event(QEvent *Event) override;
 
 private:
-    // While the platform starts: when there is no display to connect to, Qt
-    // would print advice to reinstall and abort; the process ends instead
-    // with one line on stderr and status 1. What Qt prints meanwhile is held
-    // back and passed on once the platform is up (PlatformStarted).
+    // While the platform starts: when it cannot start (no display to
+    // connect to), Qt would abort; the process ends instead with one line
+    // saying why and status 1 (platformstart.h). What Qt prints meanwhile is
+    // held back and passed on once the platform is up (PlatformStarted).
     static int &WatchPlatformStart(int &Argc, char **Argv);
     static void PlatformStarted();
     void AddForm(TForm *Form);
-    void installQuitSignals();
 
     std::vector<TForm *> forms_;
     TForm *mainForm_ = nullptr;

@@ -3,9 +3,11 @@
 
 """elipse on a private display, driven and observed from outside.
 
-Two platforms, one way in: a private Xvfb always runs; on "x11" the program
-is its client, on "wayland" weston runs nested in it (x11 backend, its own
-runtime folder and socket) and the program is weston's client.
+Three platforms, one way in: a private Xvfb always runs; on "x11" the
+program is its client, on "wayland" weston runs nested in it (x11 backend,
+its own runtime folder and socket) and the program is weston's client, on
+"windows" the program is elipse.exe under Wine, in a Wine prefix of the
+session's own, and its windows are X windows that Wine makes on the Xvfb.
 
 Input goes through xdotool on the Xvfb (under Wayland weston passes it on
 to its client). Pictures are the Xvfb's root window read with python-xlib
@@ -23,6 +25,7 @@ only show what is on the screen.
 import collections
 import ctypes
 import os
+import pty
 import re
 import select
 import shutil
@@ -54,6 +57,10 @@ WESTON_BACKGROUND = (32, 64, 96)
 # Qt's client-side window decoration on Wayland: borders left, top (the
 # title bar), right and bottom around the client area.
 DECORATION = (3, 30, 3, 3)
+# The platforms whose windows are X windows on the Xvfb.
+X_PLATFORMS = ("x11", "windows")
+# Windows: a Wine prefix made by wineboot, which each session copies.
+WINE_TEMPLATE = "ELIPSE_WINE_TEMPLATE"
 
 
 # What the program answers by drawing, as a rule: after the last of these
@@ -81,10 +88,27 @@ def _die_with_parent():
 
 
 def require_tools(platform="x11"):
-    tools = ["Xvfb", "xdotool"] + (["weston"] if platform == "wayland" else [])
+    tools = (["Xvfb", "xdotool"] + (["weston"] if platform == "wayland" else [])
+             + (["wine", "wineserver"] if platform == "windows" else []))
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
-        raise RuntimeError("missing tools: %s (run scripts/setup.sh)" % " ".join(missing))
+        raise RuntimeError("missing tools: %s (run scripts/setup.sh, for windows scripts/test-windows.sh)"
+                           % " ".join(missing))
+    if platform == "windows" and not os.path.isfile(os.path.join(os.environ.get(WINE_TEMPLATE, ""), "system.reg")):
+        raise RuntimeError("%s must name a Wine prefix made by wineboot (scripts/test-windows.sh makes one)"
+                           % WINE_TEMPLATE)
+
+
+def wine_prefix(path):
+    """A Wine prefix at path, copied from the template: the files as hard
+    links, the registry (what Wine writes) as copies of its own."""
+    template = os.environ[WINE_TEMPLATE]
+    shutil.copytree(template, path, symlinks=True, copy_function=os.link)
+    for name in os.listdir(template):
+        if name.endswith(".reg"):
+            os.remove(os.path.join(path, name))
+            shutil.copy2(os.path.join(template, name), os.path.join(path, name))
+    return path
 
 
 # ---------------------------------------------------------------- pictures
@@ -155,8 +179,9 @@ class MapWatcher(threading.Thread):
     connection of its own) and notes the names; a window not in
     ALLOWED_WINDOWS goes to `foreign`."""
 
-    def __init__(self, display_name):
+    def __init__(self, display_name, allowed=ALLOWED_WINDOWS, program_class=None):
         super().__init__(daemon=True)
+        self.allowed, self.program_class = allowed, program_class
         self.x = xdisplay.Display(display_name)
         self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
@@ -171,9 +196,11 @@ class MapWatcher(threading.Thread):
             event = self.x.next_event()
             if event.type != X.MapNotify:
                 continue
+            if self.program_class and _quiet(lambda: _window_class(event.window)) != self.program_class:
+                continue  # Wine's own
             name = _quiet(event.window.get_wm_name)
             self.names.append(name)
-            if name not in ALLOWED_WINDOWS:
+            if name not in self.allowed:
                 self.foreign.append((event.window.id, name, _quiet(lambda: _geometry(event.window))))
         self.x.close()
 
@@ -183,6 +210,11 @@ def _geometry(window):
     return g.x, g.y, g.width, g.height
 
 
+def _window_class(window):
+    prop = window.get_wm_class()
+    return prop[1] if prop else None
+
+
 # ------------------------------------------------------------- the session
 
 class Session:
@@ -190,10 +222,16 @@ class Session:
     ends the program and the servers and keeps the latest screenshots if the
     run failed."""
 
-    def __init__(self, app, platform="x11", artifacts=None, name="session", screen=SCREEN, env=None):
+    def __init__(self, app, platform="x11", artifacts=None, name="session", screen=SCREEN, env=None,
+                 args=(), title=MAIN_TITLE, prepare=None):
         self.app, self.platform, self.artifacts, self.name = app, platform, artifacts, name
         self.screen = screen
         self.extra_env = dict(env or {})
+        self.args, self.title = list(args), title  # the program's arguments, the title of its first window
+        self.prepare = prepare  # called with the session before the program starts
+        self.allowed = ALLOWED_WINDOWS | {title}
+        self.prefix = None   # Windows: the session's Wine prefix
+        self.terminal = None  # Windows: the console's terminal (pty master)
         self.xvfb = self.weston = self.proc = self.x = self.watcher = self.log = None
         self.xrecords = None  # the X server's records: of the program on X11, of weston under Wayland
         self.recorder = None  # the program's records
@@ -218,15 +256,33 @@ class Session:
         self.tool_env = dict(base, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=self.runtime)
         self.xrecords = XRecords(self.xvfb.name).start()
         if self.platform == "x11":
-            self.watcher = MapWatcher(self.xvfb.name)
+            self.watcher = MapWatcher(self.xvfb.name, self.allowed)
             self.watcher.start()
             self.recorder = self.xrecords
             self.env = dict(self.tool_env, QT_QPA_PLATFORM="xcb")
+        elif self.platform == "windows":
+            self.watcher = MapWatcher(self.xvfb.name, self.allowed, self.program_class())
+            self.watcher.start()
+            self.prefix = wine_prefix(os.path.join(self.runtime, "wine"))
+            # No debugging channels, no offer to install Mono or Gecko, and
+            # no launcher entries on this machine for what gets installed.
+            # Under Wine, Qt's GDI font engine leaves the edit field's text
+            # undrawn; DirectWrite, Qt's default from 6.8 on, draws it.
+            self.env = dict(self.tool_env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                            QT_QPA_PLATFORM="windows:fontengine=directwrite")
+            self.recorder = self.xrecords
         else:
             socket_name = self._start_weston()
             self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=socket_name,
                             QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
         self.env.update(self.extra_env)
+        if self.platform == "windows":
+            # Wine keeps Linux's QT_ variables from Windows programs and
+            # passes WINEQT_ ones on as QT_.
+            self.env = {("WINE" + k if k.startswith("QT_") else k): v for k, v in self.env.items()}
+        if self.prepare is not None:
+            self.prepare(self)
         self.launch()
         return self
 
@@ -236,6 +292,14 @@ class Session:
         if self.proc is not None and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        if self.terminal is not None:
+            os.close(self.terminal)
+            self.terminal = None
+        if self.prefix is not None:  # every process Wine started in the prefix
+            subprocess.run(["wineserver", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "--wait"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
         if self.watcher is not None:
             self.watcher.stop.set()
             self.watcher.join()
@@ -299,15 +363,28 @@ class Session:
         if self.platform == "wayland":
             self.recorder = WaylandRecords(self._read_log)
         since = self.action_mark = self.mark()
-        self.proc = subprocess.Popen([self.app], env=self.env, stdout=self.log, stderr=self.log,
+        command, stdin, started = [self.app] + self.args, None, 15
+        if self.platform == "windows":
+            # With a terminal as its input Wine gives the program a console,
+            # whose Ctrl+C it delivers on SIGINT (interrupt()).
+            command, started = ["wine"] + command, 60
+            terminal, stdin = pty.openpty()
+        self.proc = subprocess.Popen(command, env=self.env, stdin=stdin, stdout=self.log, stderr=self.log,
                                      start_new_session=True, preexec_fn=_die_with_parent)
-        if self.platform == "x11":
-            self.window = self.wait_for(lambda: self.toplevel(MAIN_TITLE), 15, "main window mapped")
-            self.wait_record(since, "frame", 15, "the first paint of the main window")
-            # set in a queued call right after the first paint: all of it has reached the server
-            self.wait_for(self.icon_sizes, 15, "the window's icon (_NET_WM_ICON)")
+        if stdin is not None:
+            os.close(stdin)
+            if self.terminal is not None:
+                os.close(self.terminal)
+            self.terminal = terminal
+        if self.platform in X_PLATFORMS:
+            self.window = self.wait_for(lambda: self.toplevel(self.title), started, "main window mapped")
+            self.wait_record(since, "frame", started, "the first paint of the main window")
+            if self.platform == "x11" and self.title == MAIN_TITLE:
+                # elipse sets it in a queued call right after its first
+                # paint: all of that paint has reached the server
+                self.wait_for(self.icon_sizes, 15, "the window's icon (_NET_WM_ICON)")
         else:
-            self.wait_for(lambda: 'set_title("%s")' % MAIN_TITLE in self.output(), 15, "the form's toplevel")
+            self.wait_for(lambda: 'set_title("%s")' % self.title in self.output(), 15, "the form's toplevel")
             self.move_away()
             self.wait_record(since, "frame", 15, "the form's first frame")
             self.frame = self.wait_for(self._find_frame, 15, "the form on weston's output")
@@ -344,6 +421,11 @@ class Session:
         print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
 
     # -- observation
+    def program_class(self):
+        """Windows: the class of the program's X windows, its file name as
+        Wine gives it (a Windows path, or a Linux one)."""
+        return re.split(r"[\\/]", self.app)[-1].lower()
+
     def alive(self):
         return self.proc.poll() is None
 
@@ -361,10 +443,13 @@ class Session:
             time.sleep(interval)
 
     def toplevels(self):
-        """X11: [(window, WM_NAME, (x, y, w, h))] of the viewable top-level windows."""
+        """X11: [(window, WM_NAME, (x, y, w, h))] of the viewable top-level
+        windows (Windows: the program's, not Wine's own)."""
         out = []
         for w in _quiet(lambda: self.root.query_tree().children, []):
             attrs = _quiet(w.get_attributes)
+            if self.platform == "windows" and _quiet(lambda: _window_class(w)) != self.program_class():
+                continue
             if attrs is not None and attrs.map_state == X.IsViewable:
                 geometry = _quiet(lambda: _geometry(w))
                 if geometry is not None:
@@ -502,7 +587,7 @@ class Session:
     def tooltip_near(self, cx, cy):
         """The screen rectangle of a tooltip shown near client point (cx, cy),
         seen in the picture (Wayland) or as a window (X11), or None."""
-        if self.platform == "x11":
+        if self.platform in X_PLATFORMS:
             tips = [t for t in self.toplevels() if t[1] != MAIN_TITLE]
             return tips[0][2] if tips else None
         ox, oy = self.client_origin()
@@ -571,7 +656,7 @@ class Session:
         """Gives the client area the size w x h: on X11 as a window manager
         would, under Wayland as a user does, dragging the window's
         bottom-right corner (Qt's decoration asks weston to resize)."""
-        if self.platform == "x11":
+        if self.platform in X_PLATFORMS:
             self.xdotool("windowsize", self.window.id, w, h)
             return
         x, y, cw, ch = self.frame
@@ -613,6 +698,34 @@ class Session:
         x, y, w, _ = self.frame
         self.xdotool("mousemove", x + w + DECORATION[2] - 17, y - DECORATION[1] // 2, "click", 1)
 
+    def wine(self, *args, timeout=120):
+        """Windows: runs a program under Wine in the session's prefix, on
+        its display, to its end; returns its status and output."""
+        r = subprocess.run(["wine"] + [str(a) for a in args], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+        return r.returncode, r.stdout.decode(errors="replace").replace("\r\n", "\n")
+
+    def windows_path(self, path):
+        """Windows: where the prefix's drive C: holds a Windows path."""
+        check(path[1:3] == ":\\" and path[0].upper() == "C", "not a path on C: %r" % path)
+        return os.path.join(self.prefix, "drive_c", *path[3:].split("\\"))
+
+    # -- asking the program to end, as the system does
+    def terminate(self):
+        """What the system sends to end the program: SIGTERM on Linux; on
+        Windows the end of the session (WM_QUERYENDSESSION, WM_ENDSESSION
+        to every top-level window), here from wineboot."""
+        if self.platform == "windows":
+            subprocess.run(["wine", "wineboot", "--end-session"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            self.proc.send_signal(signal.SIGTERM)
+
+    def interrupt(self):
+        """Ctrl+C where the program was started: SIGINT on Linux; on Windows
+        Wine turns SIGINT into the console's Ctrl+C event."""
+        self.proc.send_signal(signal.SIGINT)
+
     # -- ending
     def wait_exit(self, timeout=10, request="the quit request"):
         try:
@@ -622,8 +735,9 @@ class Session:
         return self.exit_status
 
     def output(self):
-        """What the program wrote to stdout and stderr so far."""
-        return self._read_log(0).decode(errors="replace")
+        """What the program wrote to stdout and stderr so far (lines end in
+        \n on every platform)."""
+        return self._read_log(0).decode(errors="replace").replace("\r\n", "\n")
 
     def _read_log(self, offset):
         """The output from `offset` on, read without moving the file's

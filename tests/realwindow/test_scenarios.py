@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 """Real-window scenarios: the built elipse on a private display (X11: Xvfb;
-Wayland: weston nested in Xvfb), driven by xdotool, judged from
-screenshots, windows and its exit status.
+Wayland: weston nested in Xvfb; Windows: elipse.exe under Wine on Xvfb),
+driven by xdotool, judged from screenshots, windows and its exit status.
 
 Expected pictures come from harness/model.py: the program's random sequence
 replayed for exactly the paints each scenario causes.
@@ -14,17 +14,17 @@ replayed for exactly the paints each scenario causes.
 import configparser
 import copy
 import os
-import signal
 import time
 
 import pytest
 
 from harness import model
 from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
-from harness.session import MAIN_TITLE, check, colours, crop, save_png
+from harness.session import MAIN_TITLE, X_PLATFORMS, check, colours, crop, save_png
 
 FIRST_FILL = (218, 153, 215)
 BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
+ALL = pytest.mark.parametrize("platform", ["x11", "wayland", "windows"])
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -164,6 +164,12 @@ def drag_slider_to_end(s):
     s.xdotool("mousemove", ox + hx, oy + hy, "mousedown", 1, *steps, "mouseup", 1)
 
 
+def grip_margin(platform):
+    """Columns between the status bar's size grip and the window's right
+    edge: Windows' own style draws the grip 3 px in, Fusion to the edge."""
+    return 3 if platform == "windows" else 0
+
+
 def startup_picture(s):
     """Checks the window as it first appears; returns the window colour
     (measured: the commonest colour) and the picture."""
@@ -171,13 +177,17 @@ def startup_picture(s):
         tops = s.toplevels()
         check([(name, geo) for _, name, geo in tops] == [(MAIN_TITLE, (240, 124, DESIGN_W, DESIGN_H))],
               "expected only Form1 at 240,124 793x220, mapped: %r" % tops)
+    elif s.platform == "windows":  # Wine places the client area below a title bar it does not draw
+        tops = s.toplevels()
+        check([(name, geo[2:]) for _, name, geo in tops] == [(MAIN_TITLE, (DESIGN_W, DESIGN_H))],
+              "expected only Form1 at 793x220, mapped: %r" % tops)
     else:  # the compositor places the window; its size is the program's
         check(s.client_size() == (DESIGN_W, DESIGN_H) and s.wayland_titles() == [MAIN_TITLE],
               "expected only Form1 at 793x220, found a client area %r and titles %r"
               % (s.frame, s.wayland_titles()))
     img = settle(s, "startup")
     bg = max(img.getcolors(DESIGN_W * DESIGN_H))[1]
-    for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W, STATUS_H)):
+    for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W - grip_margin(s.platform), STATUS_H)):
         box = bbox_of_non(img, rect, bg)
         check(box == rect, "start-up: control drawn at %r, expected %r" % (box, rect))
     box = bbox_of_non(img, SLIDER, bg)
@@ -190,16 +200,19 @@ def startup_picture(s):
     check(not foreign, "start-up: something is drawn on the form at %r" % foreign[:10])
     for k in range(3):
         check(not panel_shows_text(img, k, bg), "start-up: status panel %d is not empty" % k)
-    if s.platform == "x11":
-        # The window system gets every size of the icon (after the first paint).
+    if s.platform in X_PLATFORMS:
+        # The window system gets every size of the icon (after the first
+        # paint); Windows takes the two it shows, the window's large and
+        # small icon, and Wine passes those on.
         sizes = s.wait_for(s.icon_sizes, 5, "the window's icon (_NET_WM_ICON)")
-        check(sorted(sizes) == [(n, n) for n in (16, 32, 48, 64, 128, 256)], "_NET_WM_ICON holds %r" % (sizes,))
+        expected = (16, 32) if s.platform == "windows" else (16, 32, 48, 64, 128, 256)
+        check(sorted(sizes) == [(n, n) for n in expected], "_NET_WM_ICON holds %r" % (sizes,))
     return bg, img
 
 
 # ---------------------------------------------------------------- scenarios
 
-@BOTH
+@ALL
 def test_startup_click(session, platform, request):
     """Start-up picture; a click at slider 1; the slider dragged to 10 (no
     repaint); a click drawing the next 10 circles of the sequence."""
@@ -226,11 +239,11 @@ def test_startup_click(session, platform, request):
     check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
     s.assert_no_error_box()
     screenshot = request.config.getoption("--screenshot")
-    if screenshot and platform == "x11":
+    if screenshot:
         save_png(settle(s, "for-readme"), screenshot)  # the button no longer hovered
 
 
-@pytest.mark.parametrize("platform", ["x11", "wayland"])
+@ALL
 def test_slider_keys(session, platform):
     """The slider set with keys: End reports 10 without a repaint, and the
     next click draws 10 circles; Home goes back to 1."""
@@ -263,7 +276,7 @@ def test_slider_keys(session, platform):
     s.assert_no_error_box()
 
 
-@BOTH
+@ALL
 def test_resize(session, platform):
     """The slider set with keys, a click, then resizes: each paints a new
     batch drawn over the new client size; the status bar follows."""
@@ -283,19 +296,19 @@ def test_resize(session, platform):
     for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
         s.resize(w, h)
         s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
-        if platform == "x11":
+        if platform in X_PLATFORMS:
             batch = model.paint(gen, 10, w, h)
         else:  # a drag paints at each size on the way: find the batch shown
             batch = shown_batch(s, gen, w, h)
         img = check_batch(s, batch, bg, "resized-%dx%d" % (w, h), min_centres=6)
         check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
         grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
-        check(grip is not None and grip[0] + grip[2] >= w - 2,
+        check(grip is not None and grip[0] + grip[2] >= w - 2 - grip_margin(platform),
               "%dx%d: the status bar does not reach the right edge" % (w, h))
     s.assert_no_error_box()
 
 
-@BOTH
+@ALL
 def test_edit_blink(session, platform):
     """The edit's blinking cursor repaints only the edit: the drawing stays
     and no paint of the form happens meanwhile."""
@@ -328,7 +341,7 @@ def test_edit_blink(session, platform):
     s.assert_no_error_box()
 
 
-@BOTH
+@ALL
 def test_list_clicks(session, platform):
     """Clicking an item copies its text into the edit, without a paint of
     the form."""
@@ -394,7 +407,7 @@ CLOCK = 0.001
 LATENCY = 0.1
 
 
-@BOTH
+@ALL
 def test_hints(session, platform):
     """Hovering: the long hint in status panel 0 at once, the short hint as a
     tooltip after 0.5 s for 2.5 s + 0.2 s per character; the slider shows
@@ -418,7 +431,7 @@ def test_hints(session, platform):
               "%s: tooltip shown %.3f s and painted %.3f s after the program received the pointer's last move, "
               "expected %.1f s" % (name, delay, visible, HINT_PAUSE))
         tip = wait_tooltip(s, point, 2)
-        if platform == "x11":
+        if platform in X_PLATFORMS:
             title = [n for _, n, _ in s.toplevels() if n != MAIN_TITLE]
             check(title == [short_hint], "%s: tooltip WM_NAME %r, expected %r" % (name, title, short_hint))
         px, py = s.client_origin()[0] + point[0], s.client_origin()[1] + point[1]
@@ -443,7 +456,7 @@ def test_hints(session, platform):
     moved = pointer_to(s, centre(SLIDER))
     time.sleep(1.2)
     check(not s.records(moved, "show"), "a tooltip was shown over the slider")
-    if platform == "x11":
+    if platform in X_PLATFORMS:
         check([name for _, name, _ in s.toplevels()] == [MAIN_TITLE],
               "a window appeared over the slider: %r" % s.toplevels())
     check(s.tooltip_near(*centre(SLIDER)) is None, "a tooltip appeared over the slider")
@@ -469,7 +482,7 @@ def test_hints(session, platform):
         time.sleep(0.7)
         check(not s.records(hidden, "show"), "%s: the tooltip came back without a move" % how)
         check(s.tooltip_near(*point) is None, "%s: the tooltip came back without a move" % how)
-        if platform == "x11":
+        if platform in X_PLATFORMS:
             check(len(s.toplevels()) == 1, "%s: a window came back without a move" % how)
         s.xdotool("mouseup", 1)
         print("%s: tooltip hidden %.3f s after it" % (how, hidden.t - pressed.t))
@@ -479,15 +492,17 @@ def test_hints(session, platform):
 QUITS = {
     "x11": [("WM_DELETE_WINDOW", lambda s: s.send_delete_window())],
     "wayland": [("the close button", lambda s: s.click_close_button())],
+    # Wine turns a window manager's close request into WM_CLOSE.
+    "windows": [("WM_DELETE_WINDOW", lambda s: s.send_delete_window())],
 }
 COMMON_QUITS = [
     ("Ctrl+Q", lambda s: s.key("ctrl+q")),
-    ("SIGTERM", lambda s: s.proc.send_signal(signal.SIGTERM)),
-    ("SIGINT", lambda s: s.proc.send_signal(signal.SIGINT)),
+    ("the system's end request (SIGTERM; Windows: the session's end)", lambda s: s.terminate()),
+    ("Ctrl+C where it was started (SIGINT; Windows: the console's Ctrl+C)", lambda s: s.interrupt()),
 ]
 
 
-@BOTH
+@ALL
 def test_quit(session, platform):
     """Each way of ending the program ends it with status 0, after some use."""
     s = session
@@ -501,6 +516,31 @@ def test_quit(session, platform):
         action(s)
         status = s.wait_exit(10, how)
         check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()[-3000:]))
+
+
+@ALL
+def test_exception_box(session_factory, platform, request):
+    """A start-up that fails shows the exception report, the only window,
+    with the message and the two "Press ..." lines; its default button, OK,
+    taken with Return as a user would, ends the program with status 217."""
+    probe = request.config.getoption("--probe")
+    check(probe and os.path.isfile(probe), "--probe PROGRAM is required, got %r" % probe)
+    title = os.path.splitext(os.path.basename(probe))[0]
+    s = session_factory(binary=os.path.abspath(probe), args=["startup", "user"], title=title)
+    message = ("Form resource TMissingForm not found. For resourceless forms CreateNew constructor must be used. "
+               "See the global variable RequireDerivedFormResource.")
+    s.wait_for(lambda: "default: OK" in s.output(), 10, "the report's text")
+    check("title: %s\ntext: %s\n\nPress OK to ignore and risk data corruption.\n"
+          "Press Cancel to kill the program.\ndefault: OK\n" % (title, message) in s.output(),
+          "the report: %r" % s.output()[-2000:])
+    if platform in X_PLATFORMS:
+        check([name for _, name, _ in s.toplevels()] == [title], "windows shown: %r" % s.toplevels())
+    else:
+        check(s.wayland_titles() == [title], "toplevels' titles: %r" % s.wayland_titles())
+    s.click(8, 8)  # the box takes the keyboard
+    s.key("Return")
+    status = s.wait_exit(10, "OK on the report")
+    check(status == 217, "exit status %s after OK; output: %s" % (status, s.output()[-2000:]))
 
 
 def launcher_ids(path):

@@ -6,10 +6,13 @@
 //   report_probe MODE ANSWER
 //
 // MODE: startup (the form has no layout), handler (a click handler throws),
-// paint (the first paint throws), close, quit-event, quit-key.
-// ANSWER: ok or cancel, the button pressed on an exception report.
-// Prints the report's title and text, and "carried on" when the event loop
-// went on after a report.
+// paint (the first paint throws), close, quit-event, quit-key; wait (runs
+// until something from outside ends it).
+// ANSWER: ok or cancel, the button pressed on an exception report; user:
+// left to whoever drives the program from outside.
+// Prints the report's title and text, "carried on" when the event loop went
+// on after a report, and how it ended: "window closed", "loop ended",
+// "window freed".
 
 #include "application.h"
 #include "controls.h"
@@ -22,6 +25,16 @@
 
 #include <cstdio>
 
+namespace {
+
+void say(const QString &Text)
+{
+    std::printf("%s\n", qPrintable(Text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 class TProbeForm : public TForm
 {
     Q_OBJECT
@@ -31,6 +44,9 @@ public:
     TButton *Fail = nullptr;
     bool FailNextPaint = false;
     int PaintsAfterFailure = 0;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
 
 public slots:
     void FailClick(QObject *) { throw Exception(QStringLiteral("Something broke")); }
@@ -44,37 +60,36 @@ public slots:
     }
 };
 
+void TProbeForm::closeEvent(QCloseEvent *Event)
+{
+    TForm::closeEvent(Event);
+    say("window closed");
+}
+
 class TMissingForm : public TForm
 {
     Q_OBJECT
 };
-
-namespace {
-
-void say(const QString &Text)
-{
-    std::printf("%s\n", qPrintable(Text));
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     RequireDerivedFormResource = true;
     const QString mode = argc > 1 ? argv[1] : "";
-    const bool ok = argc > 2 && QByteArray(argv[2]) == "ok";
+    const QByteArray answer = argc > 2 ? argv[2] : "";
 
     QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, &answerer, [ok] {
+    QObject::connect(&answerer, &QTimer::timeout, &answerer, [&answerer, answer] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->objectName() != "ExceptionReport")
+        if (!box || box->objectName() != "ExceptionReport" || !box->isVisible())
             return;
         say("title: " + box->windowTitle());
         say("text: " + box->text());
         say(QStringLiteral("default: ") + (box->defaultButton() == box->button(QMessageBox::Ok) ? "OK" : "other"));
-        box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        if (answer == "user")
+            answerer.stop();
+        else
+            box->button(answer == "ok" ? QMessageBox::Ok : QMessageBox::Cancel)->click();
     });
     answerer.start(20);
 

@@ -1,67 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The elipse developers
 // SPDX-License-Identifier: MIT
 
+#include "processrun.h"
 #include "testapp.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <csignal>
-
 namespace {
-
-struct Run
-{
-    int ExitCode = -1;
-    QString Output;
-    QString Errors; // what the program wrote to stderr, for failure messages
-};
-
-// Whether the process has a handler for Signal, from the caught-signals mask
-// the kernel shows in /proc/PID/status.
-bool catches(qint64 Pid, int Signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (Signal - 1)) & 1;
-    }
-    return false;
-}
-
-Run run(const QString &Program, const QStringList &Arguments, int SignalAfterStart = 0,
-        const QProcessEnvironment &Environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setProcessEnvironment(Environment);
-    process.start(Program, Arguments);
-    if (!process.waitForStarted())
-        return {};
-    if (SignalAfterStart) {
-        // Once start-up has got as far as handling the signal: before that,
-        // the signal would end the program the default way on a slow machine.
-        QDeadlineTimer handled(20000);
-        while (!catches(process.processId(), SignalAfterStart) && !handled.hasExpired())
-            QTest::qWait(10);
-        QTest::qWait(700);
-        ::kill(pid_t(process.processId()), SignalAfterStart);
-    }
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-2, QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("timed out")};
-    }
-    Run result;
-    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
-    result.Output = QString::fromUtf8(process.readAllStandardOutput());
-    result.Errors = QString::fromUtf8(process.readAllStandardError()).right(4000);
-    return result;
-}
 
 const QString pressLines = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
 
@@ -97,7 +40,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         QFETCH(bool, carriedOn);
-        const Run r = run(PROBE_PATH, {mode, answer});
+        const Run r = RunProgram(PROBE_PATH, {mode, answer});
         QVERIFY2(r.ExitCode == exitCode, qPrintable(QStringLiteral("exit status %1\n%2").arg(r.ExitCode).arg(r.Errors)));
         const QStringList lines = r.Output.split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("title: report_probe"));
@@ -118,71 +61,9 @@ private slots:
     void quittingClosesTheWindow()
     {
         QFETCH(QString, mode);
-        const Run r = run(PROBE_PATH, {mode});
+        const Run r = RunProgram(PROBE_PATH, {mode});
         QCOMPARE(r.ExitCode, 0);
-        QCOMPARE(r.Output, QStringLiteral("loop ended\nwindow freed\n"));
-    }
-
-    void theProgramEndsCleanlyOnSignals_data()
-    {
-        QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-    }
-
-    void theProgramEndsCleanlyOnSignals()
-    {
-        QFETCH(int, signal);
-        QCOMPARE(run(ELIPSE_PATH, {}, signal).ExitCode, 0);
-    }
-
-    void withoutADisplayTheProgramSaysSoAndEnds_data()
-    {
-        QTest::addColumn<QString>("display");
-        QTest::addColumn<QString>("waylandDisplay");
-        QTest::addColumn<QString>("platform");
-        QTest::addColumn<QString>("line");
-        const QString none = QStringLiteral(
-                "elipse: no display to connect to; run it in a desktop session, or set DISPLAY (X11) or "
-                "WAYLAND_DISPLAY (Wayland)\n");
-        QTest::newRow("none set") << "" << "" << "" << none;
-        QTest::newRow("none set, Wayland asked for") << "" << "" << "wayland" << none;
-        QTest::newRow("X11 display not running")
-                << ":7391" << "" << "xcb"
-                << "elipse: cannot connect to the display (DISPLAY=:7391); check that it is running and that you "
-                   "may use it\n";
-        QTest::newRow("Wayland display not running")
-                << "" << "elipse-absent-7391" << "wayland"
-                << "elipse: cannot connect to the display (WAYLAND_DISPLAY=elipse-absent-7391); check that it is "
-                   "running and that you may use it\n";
-    }
-
-    void withoutADisplayTheProgramSaysSoAndEnds()
-    {
-        QFETCH(QString, display);
-        QFETCH(QString, waylandDisplay);
-        QFETCH(QString, platform);
-        QFETCH(QString, line);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-            environment.remove(QString::fromLatin1(name));
-        if (!display.isEmpty())
-            environment.insert(QStringLiteral("DISPLAY"), display);
-        // A runtime folder with a short path, as /run/user/N is: in a deep
-        // build folder the socket's path would pass the 108 bytes a socket
-        // address holds, and libwayland would say so on stderr too.
-        QTemporaryDir runtime;
-        QVERIFY(runtime.isValid());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        if (!waylandDisplay.isEmpty())
-            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
-        if (!platform.isEmpty())
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        const Run r = run(ELIPSE_PATH, {}, 0, environment);
-        // 1, not the 134 of an abort; the one line and nothing else.
-        QCOMPARE(r.ExitCode, 1);
-        QCOMPARE(r.Errors, line);
-        QCOMPARE(r.Output, QString());
+        QCOMPARE(r.Output, QStringLiteral("window closed\nloop ended\nwindow freed\n"));
     }
 };
 

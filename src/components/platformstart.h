@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// Ends the process with status 1 when Qt's platform could not start, after
+// one line saying why where the user sees it. Program is the path the
+// program was started by; Reason is what Qt said.
+[[noreturn]] void PlatformStartFailed(const std::string &Program, const QString &Reason);
