@@ -46,15 +46,15 @@ private slots:
     void theProgramEndsCleanlyOnSignals()
     {
         QFETCH(int, signal);
-        const Run r = RunProgram(ELIPSE_PATH, {}, QProcessEnvironment::systemEnvironment(), [signal](QProcess &p) {
+        const Run r = RunProgram(ELIPSE_PATH, {}, QProcessEnvironment::systemEnvironment(), [signal](qint64 pid) {
             // Once start-up has got as far as handling the signal: before
             // that, the signal would end the program the default way on a
             // slow machine.
             QDeadlineTimer handled(20000);
-            while (!catches(p.processId(), signal) && !handled.hasExpired())
+            while (!catches(pid, signal) && !handled.hasExpired())
                 QTest::qWait(10);
             QTest::qWait(700);
-            ::kill(pid_t(p.processId()), signal);
+            ::kill(pid_t(pid), signal);
         });
         QCOMPARE(r.ExitCode, 0);
     }

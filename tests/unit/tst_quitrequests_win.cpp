@@ -59,8 +59,8 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
         bool asked = false;
         DWORD_PTR mayEnd = 0;
-        const Run r = RunProgram(PROBE_PATH, {QStringLiteral("wait")}, environment, [&](QProcess &p) {
-            const HWND window = shownWindowOf(p.processId());
+        const Run r = RunProgram(PROBE_PATH, {QStringLiteral("wait")}, environment, [&](qint64 pid) {
+            const HWND window = shownWindowOf(pid);
             asked = window
                     && ::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &mayEnd);
             // The program ends while it handles this one: no answer comes.
@@ -82,10 +82,10 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("absent-7391"));
         QString boxText;
-        const Run r = RunProgram(ELIPSE_PATH, {}, environment, [&](QProcess &p) {
+        const Run r = RunProgram(ELIPSE_PATH, {}, environment, [&](qint64 pid) {
             // A program without a console: Qt tells the user in a message
             // box, which the user answers.
-            const HWND box = shownWindowOf(p.processId());
+            const HWND box = shownWindowOf(pid);
             wchar_t text[512] = {};
             if (!box || !::GetDlgItemTextW(box, 0xFFFF, text, 512))
                 return;
