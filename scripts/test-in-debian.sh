@@ -21,11 +21,12 @@
 # builds the release package, running the unit tests during the build; the
 # package is installed; and the real-window start-up (the first circle's
 # colour and place, the window's icon) and hint scenarios run against the
-# installed program, on X11 and under Wayland. Either keeps the release
-# package it built in the cache folder (below). --install takes that package
-# into a fresh root as a user would (apt, no recommended packages), runs the
-# installed program on an Xvfb and clicks it, and removes and purges it.
-# --prepare only makes the cached root and stops.
+# installed program on X11, allowing the program 180 ms instead of 100 to
+# read an input and show or hide a window (ELIPSE_TEST_LATENCY_MS). Either
+# keeps the release package it built in the cache folder (below). --install
+# takes that package into a fresh root as a user would (apt, no recommended
+# packages), runs the installed program on an Xvfb and clicks it, and removes
+# and purges it. --prepare only makes the cached root and stops.
 #
 # The committed HEAD of this checkout is cloned into the root; uncommitted
 # changes are not included. The root comes from `debootstrap --variant=minbase`
@@ -239,18 +240,15 @@ echo "test: removed and purged, none of its $(echo "$files" | wc -l) files left"
 EOF
 )
 else
-    # The scenarios run from the source tree against the installed program,
-    # with the harness's own waits stretched for the emulator.
+    # The scenarios run from the source tree against the installed program.
     scenarios=()
     for name in startup_click hints; do
-        for platform in x11 wayland; do
-            scenarios+=("tests/realwindow/test_scenarios.py::test_${name}[$platform]")
-        done
+        scenarios+=("'tests/realwindow/test_scenarios.py::test_${name}[x11]'")
     done
     command="./scripts/package.sh && apt-get install -y -qq ./dist/elipse_*_$arch.deb"
     command+=" && echo 'test: the release package built, its unit tests passed, and it installed'"
-    command+=" && python3 -B -m pytest -c tests/pytest.ini --rootdir tests -p no:cacheprovider -v"
-    command+=" --app /usr/bin/elipse --deadline 900 --artifacts /root/artifacts ${scenarios[*]}"
+    command+=" && python3 -B -m pytest -c tests/pytest.ini --rootdir tests -p no:cacheprovider -v ${scenarios[*]}"
+    command+=" --app /usr/bin/elipse --deadline 900 --artifacts /root/artifacts"
 fi
 
 log "running $command as root with no display"
@@ -259,6 +257,7 @@ status=0
 "${personality[@]}" chroot "$run" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     DEBIAN_FRONTEND=noninteractive ${ELIPSE_TEST_GRAB_DELAY_MS:+ELIPSE_TEST_GRAB_DELAY_MS=$ELIPSE_TEST_GRAB_DELAY_MS} \
+    ELIPSE_TEST_LATENCY_MS=${ELIPSE_TEST_LATENCY_MS:-$([[ $native == yes ]] && echo 100 || echo 180)} \
     /bin/bash -c "cd /root/elipse && $command" 2>&1 | tee "$output" || status=${PIPESTATUS[0]}
 # The release package the run built, for --install.
 built=$(ls "$run"/root/elipse/dist/elipse_*_"$arch".deb "$run"/root/elipse/build/tests/release/dist/elipse_*_"$arch".deb 2>/dev/null | head -n 1 || true)

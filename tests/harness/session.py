@@ -45,6 +45,11 @@ SCREEN = (1280, 800)
 # a slow or emulated machine, to prove that no check depends on how fast
 # screenshots arrive.
 GRAB_DELAY = int(os.environ.get("ELIPSE_TEST_GRAB_DELAY_MS", "0")) / 1000
+# On top of its timers, the time the program may take to read an input and
+# to map, unmap or draw a window. On X11 the server's records say when it
+# delivered an input, not when the program read it: under emulation, where
+# the program runs several times slower, that takes longer.
+LATENCY = int(os.environ.get("ELIPSE_TEST_LATENCY_MS", "100")) / 1000
 MAIN_TITLE = "Form1"
 ERROR_BOX_TITLE = "elipse"
 # The only top-level windows the program may ever map: its form and the

@@ -20,7 +20,7 @@ import pytest
 
 from harness import model
 from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
-from harness.session import MAIN_TITLE, X_PLATFORMS, check, colours, crop, save_png
+from harness.session import LATENCY, MAIN_TITLE, X_PLATFORMS, check, colours, crop, save_png
 
 FIRST_FILL = (218, 153, 215)
 BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
@@ -401,10 +401,9 @@ HINTED = [
 HINT_PAUSE = 0.5
 # Times come from the X server's or the program's clock in whole ms (X11)
 # or µs (Wayland): a delay measured between two of them may come out a ms
-# short. On top of its timers the program takes a little time to read the
-# input and to build, map or unmap the tooltip.
+# short. On top of its timers the program takes a little time (LATENCY) to
+# read the input and to build, map or unmap the tooltip.
 CLOCK = 0.001
-LATENCY = 0.1
 
 
 @ALL
