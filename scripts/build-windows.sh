@@ -32,6 +32,9 @@ fi
 packages=(
     # the cross compilers with the posix thread model, which Qt needs
     g++-mingw-w64-x86-64-posix
+    # the build registers its unit tests to run under Wine (wine64's loader
+    # and the wine command)
+    wine wine64
     # apt-get source unpacks with dpkg-source
     dpkg-dev
     # the installer, a .msi made by wixl (msiinfo from msitools reads one)
