@@ -19,10 +19,11 @@
 # where every program runs several times slower) is what a build machine of
 # that architecture does, and then what a user does: scripts/package.sh
 # builds the release package, running the unit tests during the build; the
-# package is installed; and the real-window start-up (the first circle's
-# colour and place, the window's icon) and hint scenarios run against the
-# installed program on X11, allowing the program 180 ms instead of 100 to
-# read an input and show or hide a window (ELIPSE_TEST_LATENCY_MS). Either
+# package is installed; and the real-window scenarios (the first circle's
+# colour and place, the window's icon, the slider, list, edit field, hints,
+# quitting, the launcher's id) run against the installed program on X11,
+# allowing the program 180 ms instead of 100 to read an input and show or
+# hide a window (ELIPSE_TEST_LATENCY_MS). Either
 # keeps the release package it built in the cache folder (below). --install
 # takes that package into a fresh root as a user would (apt, no recommended
 # packages), runs the installed program on an Xvfb and clicks it, and removes
@@ -240,15 +241,18 @@ echo "test: removed and purged, none of its $(echo "$files" | wc -l) files left"
 EOF
 )
 else
-    # The scenarios run from the source tree against the installed program.
+    # The X11 scenarios run from the source tree against the installed
+    # program and its launcher entry. (The exception box needs a test-only
+    # program, which the package does not install.)
     scenarios=()
-    for name in startup_click hints; do
+    for name in startup_click slider_keys resize edit_blink list_clicks hints quit app_id; do
         scenarios+=("'tests/realwindow/test_scenarios.py::test_${name}[x11]'")
     done
     command="./scripts/package.sh && apt-get install -y -qq ./dist/elipse_*_$arch.deb"
     command+=" && echo 'test: the release package built, its unit tests passed, and it installed'"
     command+=" && python3 -B -m pytest -c tests/pytest.ini --rootdir tests -p no:cacheprovider -v ${scenarios[*]}"
-    command+=" --app /usr/bin/elipse --deadline 900 --artifacts /root/artifacts"
+    command+=" --app /usr/bin/elipse --launcher \$(dpkg -L elipse | grep '\\.desktop\$')"
+    command+=" --deadline 900 --artifacts /root/artifacts"
 fi
 
 log "running $command as root with no display"
