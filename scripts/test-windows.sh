@@ -78,12 +78,14 @@ fi
 export ELIPSE_WINE_TEMPLATE=$template
 
 run=$(mktemp -d /tmp/elipse-test-windows.XXXXXX)
-prefix=$run/prefix
+# Prefixes are made beside the template, where the hard links work.
+prefix_dir=$(mktemp -d "$cache/wine/run-XXXXXX")
+prefix=$prefix_dir/prefix
 xvfb_pid=
 cleanup() {
     [[ -d $prefix ]] && WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$run"
+    rm -rf "$run" "$prefix_dir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

@@ -104,11 +104,20 @@ def require_tools(platform="x11"):
                            % WINE_TEMPLATE)
 
 
-def wine_prefix(path):
-    """A Wine prefix at path, copied from the template: the files as hard
-    links, the registry (what Wine writes) as copies of its own."""
+def link_or_copy(source, target):
+    try:
+        os.link(source, target)
+    except OSError:  # another file system
+        shutil.copy2(source, target)
+
+
+def wine_prefix():
+    """A new Wine prefix, copied from the template: the files as hard links,
+    the registry (what Wine writes) as copies of its own. It is made beside
+    the template, where hard links work (the template is 700 MB)."""
     template = os.environ[WINE_TEMPLATE]
-    shutil.copytree(template, path, symlinks=True, copy_function=os.link)
+    path = os.path.join(tempfile.mkdtemp(prefix="run-", dir=os.path.dirname(template)), "prefix")
+    shutil.copytree(template, path, symlinks=True, copy_function=link_or_copy)
     for name in os.listdir(template):
         if name.endswith(".reg"):
             os.remove(os.path.join(path, name))
@@ -268,7 +277,7 @@ class Session:
         elif self.platform == "windows":
             self.watcher = MapWatcher(self.xvfb.name, self.allowed, self.program_class())
             self.watcher.start()
-            self.prefix = wine_prefix(os.path.join(self.runtime, "wine"))
+            self.prefix = wine_prefix()
             # No debugging channels, no offer to install Mono or Gecko, and
             # no launcher entries on this machine for what gets installed.
             # Under Wine, Qt's GDI font engine leaves the edit field's text
@@ -317,6 +326,8 @@ class Session:
             self.x.close()
         if self.xvfb is not None:
             self.xvfb.close()
+        if self.prefix is not None:
+            shutil.rmtree(os.path.dirname(self.prefix), ignore_errors=True)
         if self.runtime is not None:
             shutil.rmtree(self.runtime, ignore_errors=True)
 
