@@ -572,7 +572,10 @@ class Session:
         if GRAB_DELAY:
             time.sleep(GRAB_DELAY)
         raw = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        return Image.frombytes("RGB", (w, h), raw.data, "raw", "BGRX")
+        # 32-bit pixels in the server's byte order: a big-endian server
+        # (s390x) sends x, r, g, b.
+        order = "BGRX" if self.x.display.info.image_byte_order == X.LSBFirst else "XRGB"
+        return Image.frombytes("RGB", (w, h), raw.data, "raw", order)
 
     def screenshot(self, label="shot", keep=True):
         image = self.grab((0, 0) + tuple(self.screen))
