@@ -478,17 +478,23 @@ class Session:
                 return w
         return None
 
-    def icon_sizes(self):
-        """X11: [(width, height)] of the images in the window's _NET_WM_ICON."""
+    def icon_images(self):
+        """X11: the images in the window's _NET_WM_ICON, [((width, height),
+        [0xAARRGGBB, ...] row by row)]; None when the property is cut short."""
         atom = self.x.intern_atom("_NET_WM_ICON")
         prop = _quiet(lambda: self.window.get_full_property(atom, Xatom.CARDINAL, sizehint=1 << 20))
         words = list(prop.value) if prop else []
-        sizes, at = [], 0
+        images, at = [], 0
         while at + 2 <= len(words):
             w, h = words[at], words[at + 1]
-            sizes.append((w, h))
+            images.append(((w, h), words[at + 2:at + 2 + w * h]))
             at += 2 + w * h
-        return sizes if at == len(words) else sizes + [("truncated", at, len(words))]
+        return images if at == len(words) else None
+
+    def icon_sizes(self):
+        """X11: [(width, height)] of the images in the window's _NET_WM_ICON."""
+        images = self.icon_images()
+        return [size for size, _ in images] if images is not None else [("truncated",)]
 
     # In the program's WAYLAND_DEBUG log an object is interface@id up to
     # libwayland 1.22 and interface#id from 1.23 on.

@@ -17,12 +17,15 @@ import os
 import time
 
 import pytest
+from PIL import Image
 
 from harness import model
 from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
 from harness.session import LATENCY, MAIN_TITLE, X_PLATFORMS, check, colours, crop, save_png
 
 FIRST_FILL = (218, 153, 215)
+# The program's icon as drawn; the window system must get its images unchanged.
+ICON_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "src", "app", "resources", "MAINICON.ico")
 BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
 ALL = pytest.mark.parametrize("platform", ["x11", "wayland", "windows"])
 
@@ -33,6 +36,11 @@ def model_replays_the_program():
 
 
 # ------------------------------------------------------------------ helpers
+
+def premultiplied(argb):
+    a = argb >> 24
+    return a << 24 | sum((((argb >> shift) & 0xFF) * a + 127) // 255 << shift for shift in (16, 8, 0))
+
 
 def centre(rect):
     x, y, w, h = rect
@@ -207,6 +215,18 @@ def startup_picture(s):
         sizes = s.wait_for(s.icon_sizes, 5, "the window's icon (_NET_WM_ICON)")
         expected = (16, 32) if s.platform == "windows" else (16, 32, 48, 64, 128, 256)
         check(sorted(sizes) == [(n, n) for n in expected], "_NET_WM_ICON holds %r" % (sizes,))
+        # Qt hands the window system each image through a premultiplied
+        # pixmap, so colour under transparency is compared as it is drawn:
+        # premultiplied by its alpha.
+        ico = Image.open(ICON_FILE)
+        for size, pixels in s.icon_images():
+            want = [premultiplied(a << 24 | r << 16 | g << 8 | b)
+                    for r, g, b, a in ico.ico.getimage(size).convert("RGBA").getdata()]
+            wrong = [(i % size[0], i // size[0], "%08x" % got, "%08x" % exp)
+                     for i, (got, exp) in enumerate(zip(map(premultiplied, pixels), want)) if got != exp]
+            check(len(pixels) == len(want) and not wrong,
+                  "_NET_WM_ICON %dx%d differs from the icon file's at %d pixels (x, y, got, expected premultiplied): %r"
+                  % (size + (len(wrong), wrong[:5])))
     return bg, img
 
 
