@@ -28,30 +28,18 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 # --- what the build needs --------------------------------------------------
-"$root/scripts/setup.sh"
 packages=(
     # the cross compilers with the posix thread model, which Qt needs
     g++-mingw-w64-x86-64-posix
     # the build registers its unit tests to run under Wine (wine64's loader
     # and the wine command)
     wine wine64
-    # apt-get source unpacks with dpkg-source
-    dpkg-dev
     # the installer, a .msi made by wixl (msiinfo from msitools reads one)
     wixl msitools
     # zip for the portable folder
     zip
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    log "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/setup.sh" "${packages[@]}"
 
 # --- Qt's source: Debian's source package of the installed Qt --------------
 qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)

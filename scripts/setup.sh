@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Installs every Debian package that building, running and testing elipse needs.
+# Installs every Debian package that building, running and testing elipse needs,
+# and the packages named as arguments (what another script needs on top).
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 
@@ -38,6 +39,7 @@ packages=(
     git
     # what a screen reader sees: the accessibility bus, pyatspi, a D-Bus session
     at-spi2-core python3-pyatspi dbus
+    "$@"
 )
 
 missing=()

@@ -38,7 +38,6 @@ zip_file=$root/dist/elipse-$version-windows-x64.zip
 msi_file=$root/dist/elipse-$version-x64.msi
 
 # --- what the tests need ---------------------------------------------------
-"$root/scripts/setup.sh"
 packages=(
     # Wine: the loader (wine64) and its wine command
     wine wine64
@@ -47,18 +46,7 @@ packages=(
     # and compares the zip's folder with the installed one
     unzip
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    log "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/setup.sh" "${packages[@]}"
 
 # No debugging channels (they also carry Debian's hint about a missing
 # 32-bit Wine), no offer to install Mono or Gecko into a new prefix, and no
