@@ -104,24 +104,23 @@ def require_tools(platform="x11"):
                            % WINE_TEMPLATE)
 
 
-def link_or_copy(source, target):
-    try:
-        os.link(source, target)
-    except OSError:  # another file system
-        shutil.copy2(source, target)
-
-
 def wine_prefix():
     """A new Wine prefix, copied from the template: the files as hard links,
     the registry (what Wine writes) as copies of its own. It is made beside
     the template, where hard links work (the template is 700 MB)."""
-    template = os.environ[WINE_TEMPLATE]
+    template = os.path.normpath(os.environ[WINE_TEMPLATE])
+
+    def link_or_copy(source, target):
+        if os.path.dirname(source) != template or not source.endswith(".reg"):
+            try:
+                os.link(source, target)
+                return
+            except OSError:  # another file system
+                pass
+        shutil.copy2(source, target)
+
     path = os.path.join(tempfile.mkdtemp(prefix="run-", dir=os.path.dirname(template)), "prefix")
     shutil.copytree(template, path, symlinks=True, copy_function=link_or_copy)
-    for name in os.listdir(template):
-        if name.endswith(".reg"):
-            os.remove(os.path.join(path, name))
-            shutil.copy2(os.path.join(template, name), os.path.join(path, name))
     return path
 
 
