@@ -3,7 +3,6 @@
 
 #include "iconimages.h"
 
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -27,9 +26,9 @@ void AppendWord(QByteArray &Block, quint32 Value)
     Block.append(reinterpret_cast<const char *>(&stored), sizeof stored);
 }
 
-// The icon in a pre-decoded block, or a null icon if the block is not one.
-// The images borrow Data, which must outlive the icon.
-QIcon IconFromBlock(const uchar *Data, qint64 Size)
+} // namespace
+
+QIcon UnpackIconImages(const uchar *Data, qint64 Size)
 {
     if (Size < 12 || std::memcmp(Data, Magic, sizeof Magic) != 0)
         return {};
@@ -60,29 +59,14 @@ QIcon IconFromBlock(const uchar *Data, qint64 Size)
     return icon;
 }
 
-} // namespace
-
 QIcon LoadIcon(const QString &Path)
 {
     const QResource resource(Path);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
         && reinterpret_cast<quintptr>(resource.data()) % 4 == 0) {
-        const QIcon icon = IconFromBlock(resource.data(), resource.size());
+        const QIcon icon = UnpackIconImages(resource.data(), resource.size());
         if (!icon.isNull())
             return icon;
-    } else {
-        QFile file(Path);
-        if (file.open(QIODevice::ReadOnly) && file.peek(sizeof Magic) == QByteArray(Magic, sizeof Magic)) {
-            const QByteArray block = file.readAll();
-            const QIcon icon = IconFromBlock(reinterpret_cast<const uchar *>(block.constData()), block.size());
-            if (!icon.isNull()) {
-                // The images borrow the block: it lives as long as the
-                // program, like a resource.
-                static QList<QByteArray> kept;
-                kept << block;
-                return icon;
-            }
-        }
     }
     return QIcon(Path);
 }

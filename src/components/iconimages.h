@@ -17,11 +17,14 @@
 // cross build writes it on the build machine), and 4-byte aligned. The build
 // writes it from the icon file with elipse-packicon.
 
-// The icon in Path, stored either as above or in any format Qt reads. With
-// the pre-decoded form kept uncompressed in a resource, on a little-endian
-// machine the images point into the program's own data: nothing is decoded
-// or copied.
+// The icon in the resource at Path, stored as above (uncompressed), or else
+// in any format Qt reads. On a little-endian machine the images point into
+// the program's own data: nothing is decoded or copied.
 QIcon LoadIcon(const QString &Path);
+
+// The icon in a block stored as above, or a null icon when the block is not
+// a whole one. The images may borrow Data: it must outlive the icon.
+QIcon UnpackIconImages(const uchar *Data, qint64 Size);
 
 // The pre-decoded form of every image in an icon file, or an empty array
 // when the file cannot be read.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,12 @@ int quitPipe[2] = {-1, -1};
 
 void onQuitSignal(int)
 {
+    // The interrupted code may be about to read errno, which a failing write
+    // (a full pipe: requests came faster than the loop reads them) changes.
+    const int interruptedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
+    errno = interruptedErrno;
 }
 
 } // namespace

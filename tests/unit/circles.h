@@ -3,13 +3,15 @@
 
 #pragma once
 
-// An independent model of what the main window draws: MT19937 from seed 0,
-// Random(n) as the upper half of u * n, eight numbers per circle.
+// What the main window draws: the circle a first click draws, and an
+// independent model of the rest (MT19937 from seed 0, Random(n) as the upper
+// half of u * n, eight numbers per circle).
 
 #include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <cstdint>
 #include <random>
@@ -20,6 +22,17 @@ struct Circle
     QColor Fill;
     QPoint Position;
 };
+
+// The first circle of a launch at the window's design size, 793 x 220: a
+// 20 x 20 box at Position, filled with Fill inside an antialiased Outline.
+namespace FirstCircle {
+inline const QColor Outline(182, 151, 139);
+inline const QColor Fill(218, 153, 215);
+inline constexpr QPoint Position(432, 186);
+inline constexpr QPoint Centre = Position + QPoint(10, 10);
+// What status panel 1 shows once it is drawn.
+inline const QString PanelText = QStringLiteral("432, 186");
+} // namespace FirstCircle
 
 class CircleModel
 {

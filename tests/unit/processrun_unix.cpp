@@ -86,11 +86,18 @@ Run RunProgram(const QString &Program, const QStringList &Arguments, const QProc
             ::kill(pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-        result.ExitCode = deadline.hasExpired() ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+        if (deadline.hasExpired()) {
+            result.How = Run::Ending::TimedOut;
+        } else if (WIFEXITED(status)) {
+            result.How = Run::Ending::Exited;
+            result.ExitCode = WEXITSTATUS(status);
+        } else {
+            result.How = Run::Ending::Crashed;
+        }
     }
     ::close(out[0]);
     ::close(err[0]);
     result.Output = QString::fromUtf8(output);
-    result.Errors = result.ExitCode == -2 ? QStringLiteral("timed out") : QString::fromUtf8(errors).right(4000);
+    result.Errors = QString::fromUtf8(errors).right(4000);
     return result;
 }

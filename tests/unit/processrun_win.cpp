@@ -20,10 +20,14 @@ Run RunProgram(const QString &Program, const QStringList &Arguments, const QProc
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
-        return {-2, QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("timed out")};
+        Run result;
+        result.How = Run::Ending::TimedOut;
+        result.Output = QString::fromUtf8(process.readAllStandardOutput());
+        return result;
     }
     Run result;
-    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+    result.How = process.exitStatus() == QProcess::NormalExit ? Run::Ending::Exited : Run::Ending::Crashed;
+    result.ExitCode = process.exitCode();
     result.Output = QString::fromUtf8(process.readAllStandardOutput());
     result.Errors = QString::fromUtf8(process.readAllStandardError()).right(4000);
     return result;

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The elipse developers
 // SPDX-License-Identifier: MIT
 
+#include "circles.h"
 #include "mainwindow.h"
 
 #include <QAccessible>
@@ -84,7 +85,7 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(window->Paints->count(), 1);
-        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("432, 186"));
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), FirstCircle::PanelText);
     }
 };
 

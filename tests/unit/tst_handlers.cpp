@@ -189,7 +189,7 @@ private slots:
         form->Button1->setFocus();
         QTest::keyClick(form->Button1, Qt::Key(key));
         QTRY_COMPARE(window->Paints->count(), 1);
-        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("432, 186"));
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), FirstCircle::PanelText);
     }
 
     void theNewCountTakesEffectAtTheNextPaint()

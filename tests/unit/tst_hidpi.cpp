@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The elipse developers
 // SPDX-License-Identifier: MIT
 
+#include "circles.h"
 #include "mainwindow.h"
 
 #include <QScreen>
@@ -31,14 +32,17 @@ private slots:
         QTRY_COMPARE(window.Paints->count(), 1);
         // The generator saw the logical size: the first circle is where it
         // is at scale 1.
-        QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("432, 186"));
+        QCOMPARE(form->StatusBar1->Panels[1]->Text(), FirstCircle::PanelText);
         // Render once more from the start of the sequence: the same circle,
         // at two device pixels to each logical one.
         RandSeed(0);
         const QImage shot = form->grab().toImage();
         QCOMPARE(shot.size(), QSize(1586, 440));
-        for (const QPoint device : {QPoint(884, 392), QPoint(885, 393), QPoint(880, 388)})
-            QCOMPARE(shot.pixelColor(device), QColor(218, 153, 215));
+        // The centre's logical pixel is two by two device pixels; the fill
+        // goes on two logical pixels up and left of it.
+        const QPoint centre = 2 * FirstCircle::Centre;
+        for (const QPoint device : {centre, centre + QPoint(1, 1), centre - QPoint(4, 4)})
+            QCOMPARE(shot.pixelColor(device), FirstCircle::Fill);
     }
 
     void iconUsesItsLargerImages()

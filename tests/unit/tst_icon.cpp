@@ -5,7 +5,6 @@
 #include "testapp.h"
 
 #include <QImageReader>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 // The application icon is stored with its images decoded ahead
@@ -57,11 +56,7 @@ private slots:
             reinterpret_cast<quint32 *>(asTheOtherHoldsIt.scanLine(0))[x] = qbswap(image.pixel(x, 0));
         QCOMPARE(PackIconImages({asTheOtherHoldsIt}, other).toHex(), expected.toHex());
 
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write(expected);
-        file.close();
-        const QIcon icon = LoadIcon(file.fileName());
+        const QIcon icon = UnpackIconImages(reinterpret_cast<const uchar *>(expected.constData()), expected.size());
         QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(2, 1)});
         const QImage read = icon.pixmap(QSize(2, 1), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(read.pixel(0, 0), 0x80112233u);
@@ -90,12 +85,8 @@ private slots:
     void damagedBlockIsRefused()
     {
         QFETCH(QByteArray, block);
-        QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write(block);
-        file.close();
-        // Not an icon Qt can read either: no image at all, not some of them.
-        QVERIFY(LoadIcon(file.fileName()).availableSizes().isEmpty());
+        // No image at all, not some of them.
+        QVERIFY(UnpackIconImages(reinterpret_cast<const uchar *>(block.constData()), block.size()).isNull());
     }
 };
 

@@ -131,7 +131,7 @@ private slots:
         form->update();
         QTRY_COMPARE(paints->count(), 2);
         QCOMPARE(panelTexts(), QStringList({"", "", ""}));
-        QCOMPARE(Random(255), 139); // no number was taken
+        QCOMPARE(Random(255), FirstCircle::Outline.blue()); // no number was taken
     }
 
     void firstClickDrawsTheFirstCircle()
@@ -139,12 +139,13 @@ private slots:
         clickButton();
         QCOMPARE(paints->count(), 1);
         const QImage shot = grab(*form);
-        QCOMPARE(shot.pixelColor(442, 196), QColor(218, 153, 215));
+        QCOMPARE(shot.pixelColor(FirstCircle::Centre), FirstCircle::Fill);
         // The outline's top edge, nearly the pen colour under antialiasing.
-        QVERIFY2(near(shot.pixelColor(442, 186), QColor(182, 151, 139), 30),
-                 qPrintable(shot.pixelColor(442, 186).name()));
-        QCOMPARE(shot.pixelColor(441, 185), shot.pixelColor(400, 100)); // nothing outside the box
-        QCOMPARE(panelTexts(), QStringList({"", "432, 186", ""}));
+        const QPoint top(FirstCircle::Centre.x(), FirstCircle::Position.y());
+        QVERIFY2(near(shot.pixelColor(top), FirstCircle::Outline, 30), qPrintable(shot.pixelColor(top).name()));
+        // nothing outside the box
+        QCOMPARE(shot.pixelColor(FirstCircle::Position - QPoint(1, 1)), shot.pixelColor(400, 100));
+        QCOMPARE(panelTexts(), QStringList({"", FirstCircle::PanelText, ""}));
     }
 
     void sliderAtTenDrawsTenCircles()
@@ -153,7 +154,7 @@ private slots:
         clickButton();
         CircleModel model;
         const QList<Circle> batch = model.Batch(10, QSize(793, 220));
-        QCOMPARE(batch.first().Position, QPoint(432, 186));
+        QCOMPARE(batch.first().Position, FirstCircle::Position);
         verifyBatch(grab(*form), batch);
         const QPoint last = batch.last().Position;
         QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("%1, %2").arg(last.x()).arg(last.y()));

@@ -41,7 +41,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, carriedOn);
         const Run r = RunProgram(PROBE_PATH, {mode, answer});
-        QVERIFY2(r.ExitCode == exitCode, qPrintable(QStringLiteral("exit status %1\n%2").arg(r.ExitCode).arg(r.Errors)));
+        QVERIFY2(r.ExitedWith(exitCode), qPrintable(r.Describe()));
         const QStringList lines = r.Output.split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("title: report_probe"));
         QVERIFY2(r.Output.contains("text: " + message + pressLines + "\ndefault: OK\n"), qPrintable(r.Output));
@@ -62,7 +62,7 @@ private slots:
     {
         QFETCH(QString, mode);
         const Run r = RunProgram(PROBE_PATH, {mode});
-        QCOMPARE(r.ExitCode, 0);
+        QVERIFY2(r.ExitedWith(0), qPrintable(r.Describe()));
         QCOMPARE(r.Output, QStringLiteral("window closed\nloop ended\nwindow freed\n"));
     }
 };

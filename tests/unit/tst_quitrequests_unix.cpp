@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -56,7 +57,23 @@ private slots:
             QTest::qWait(700);
             ::kill(pid_t(pid), signal);
         });
-        QCOMPARE(r.ExitCode, 0);
+        QVERIFY2(r.ExitedWith(0), qPrintable(r.Describe()));
+    }
+
+    // The handler runs between any two instructions of the program: it must
+    // leave errno as it found it, also when its request cannot be passed on
+    // because the requests before it have not been read yet.
+    void aQuitSignalLeavesErrnoAsItWas()
+    {
+        int changed = 0;
+        for (int i = 0; i < 100000; ++i) { // more requests than the pipe holds
+            errno = ERANGE;
+            ::raise(SIGTERM);
+            changed += errno != ERANGE;
+        }
+        QCOMPARE(changed, 0);
+        // The event loop reads them and makes one quit request of them.
+        QTest::qWait(50);
     }
 
     void withoutADisplayTheProgramSaysSoAndEnds_data()
@@ -103,7 +120,7 @@ private slots:
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         const Run r = RunProgram(ELIPSE_PATH, {}, environment);
         // 1, not the 134 of an abort; the one line and nothing else.
-        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.ExitedWith(1), qPrintable(r.Describe()));
         QCOMPARE(r.Errors, line);
         QCOMPARE(r.Output, QString());
     }

@@ -73,7 +73,7 @@ private slots:
         // The form closed as by the close box, and status 0 before
         // WM_ENDSESSION returned, after which Windows may end the process:
         // the loop does not get to end.
-        QCOMPARE(r.ExitCode, 0);
+        QVERIFY2(r.ExitedWith(0), qPrintable(r.Describe()));
         QCOMPARE(r.Output, QStringLiteral("window closed\n"));
     }
 
@@ -97,7 +97,7 @@ private slots:
         QVERIFY2(boxText.startsWith(reason), qPrintable(boxText));
         // 1, not the 3 of an abort; the same as one line on stderr, and
         // nothing else.
-        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.ExitedWith(1), qPrintable(r.Describe()));
         QVERIFY2(r.Errors.startsWith("elipse: " + reason), qPrintable(r.Errors));
         QVERIFY2(r.Errors.endsWith(u'\n') && r.Errors.count(u'\n') == 1, qPrintable(r.Errors));
         QCOMPARE(r.Output, QString());

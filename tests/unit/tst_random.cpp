@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "canvas.h"
+#include "circles.h"
 #include "random.h"
 #include "sysutils.h"
 #include "testapp.h"
@@ -18,11 +19,12 @@ private slots:
     void firstCircleOfALaunch()
     {
         // Outline blue, green, red; fill blue, green, red; x; y at 793 x 220.
-        const int expected[] = {139, 151, 182, 215, 153, 218};
+        using namespace FirstCircle;
+        const int expected[] = {Outline.blue(), Outline.green(), Outline.red(), Fill.blue(), Fill.green(), Fill.red()};
         for (int value : expected)
             QCOMPARE(Random(255), value);
-        QCOMPARE(Random(793), 432);
-        QCOMPARE(Random(220), 186);
+        QCOMPARE(Random(793), Position.x());
+        QCOMPARE(Random(220), Position.y());
     }
 
     void upperBitsOfTheProduct_data()
