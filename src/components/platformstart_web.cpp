@@ -22,14 +22,17 @@ void PlatformStartFailed(const std::string &Program, const QString &Reason)
     __builtin_unreachable();
 }
 
-// Qt for the web draws text with fonts built into it, at 12 points by
-// default. The desktop shows the controls' texts in fontconfig's Sans Serif,
-// DejaVu Sans from fonts-dejavu-core on Debian, at Qt's 9 points with slight
-// hinting: the page gets that very font file (registered after Qt's own copy
-// of the family, so it is the one used), size and hinting, at 96 dots per
-// inch as on the desktop.
+// Qt for the web draws text with fonts built into it, Bitstream Vera Sans at
+// 12 points by default, without hinting. The desktop shows the controls'
+// texts in fontconfig's Sans Serif, DejaVu Sans from fonts-dejavu-core on
+// Debian, at Qt's 9 points with slight hinting, at 96 dots per inch as the
+// browser's screen has: the program gets that very font file, size and
+// hinting. Qt has a copy of its own of DejaVu Sans; of two files of one
+// family and style the one registered last is used, so Qt's fonts are
+// loaded first (the database fills itself on first use).
 void AdaptToPlatform(QApplication &Application)
 {
+    QFontDatabase::families();
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/desktop/DejaVuSans.ttf"));
     QFont font(QStringLiteral("DejaVu Sans"), 9);
     font.setHintingPreference(QFont::PreferVerticalHinting);
