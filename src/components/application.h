@@ -22,7 +22,9 @@ extern TApplication *Application;
 // request (a Quit event, the Quit key, and those of quitrequests.h: SIGTERM
 // and SIGINT, a Windows console's Ctrl+C) by closing the main form. Its
 // destruction is the exit sequence: the forms it owns are freed last
-// created first; then, on Wayland, the process ends (see the destructor).
+// created first; then, on Wayland, the process ends (see the destructor). In
+// the browser main is never left: the same happens when the loop ends
+// (application_web.cpp).
 class TApplication : public QApplication
 {
     Q_OBJECT
