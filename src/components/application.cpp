@@ -74,6 +74,7 @@ TApplication::TApplication(int &Argc, char **Argv)
     : QApplication(WatchPlatformStart(Argc, Argv), Argv), hints_(new THintController)
 {
     PlatformStarted();
+    AdaptToPlatform(*this);
     Application = this;
     setQuitOnLastWindowClosed(false);
     installEventFilter(hints_);
@@ -82,16 +83,7 @@ TApplication::TApplication(int &Argc, char **Argv)
 
 TApplication::~TApplication()
 {
-    removeEventFilter(hints_);
-    while (!forms_.empty()) {
-        TForm *last = forms_.back();
-        forms_.pop_back();
-        delete last;
-    }
-    mainForm_ = nullptr;
-    // Its tooltip is a window: it has to go while the application still
-    // exists.
-    delete hints_;
+    FreeComponents();
     Application = nullptr;
     // Qt 6.4's Wayland client can deadlock while it stops its event threads:
     // the default queue's thread may quit with a read the main thread has
@@ -104,6 +96,21 @@ TApplication::~TApplication()
         std::fflush(nullptr);
         std::_Exit(exitStatus_);
     }
+}
+
+void TApplication::FreeComponents()
+{
+    removeEventFilter(hints_);
+    while (!forms_.empty()) {
+        TForm *last = forms_.back();
+        forms_.pop_back();
+        delete last;
+    }
+    mainForm_ = nullptr;
+    // Its tooltip is a window: it has to go while the application still
+    // exists.
+    delete hints_;
+    hints_ = nullptr;
 }
 
 namespace {
@@ -169,7 +176,7 @@ void TApplication::Run()
         // manager; without one it would otherwise never become active.
         mainForm_->activateWindow();
     }
-    exec();
+    RunLoop();
 }
 
 void TApplication::Terminate()
@@ -189,7 +196,10 @@ bool TApplication::event(QEvent *Event)
 
 QString TApplication::Title() const
 {
-    return QFileInfo(applicationFilePath()).completeBaseName();
+    // In the browser the program is no file: it has the name the page starts
+    // it by.
+    const QString path = applicationFilePath();
+    return path.isEmpty() ? applicationName() : QFileInfo(path).completeBaseName();
 }
 
 void TApplication::SetHint(const QString &Value)
@@ -215,22 +225,13 @@ QString TApplication::ReportText(const QString &Message)
     return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
 }
 
-void TApplication::ShowException(const QString &Message)
+std::unique_ptr<QMessageBox> TApplication::ExceptionReport(const QString &Message) const
 {
-    QMessageBox box(QMessageBox::Critical, Title(), ReportText(Message), QMessageBox::Ok | QMessageBox::Cancel);
-    box.setObjectName(QStringLiteral("ExceptionReport"));
-    box.setDefaultButton(QMessageBox::Ok);
-    if (box.exec() == QMessageBox::Cancel) {
-        std::fflush(nullptr);
-        std::_Exit(ExitFailureStatus);
-    }
-}
-
-int TApplication::StartupFailed(const std::exception &Error)
-{
-    ShowException(MessageOf(Error));
-    exitStatus_ = ExitFailureStatus;
-    return exitStatus_;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, Title(), ReportText(Message),
+                                             QMessageBox::Ok | QMessageBox::Cancel);
+    box->setObjectName(QStringLiteral("ExceptionReport"));
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
 }
 
 bool TApplication::notify(QObject *Receiver, QEvent *Event)

@@ -8,7 +8,9 @@
 #include <QApplication>
 
 #include <exception>
+#include <memory>
 
+class QMessageBox;
 class THintController;
 
 class TApplication;
@@ -20,7 +22,9 @@ extern TApplication *Application;
 // request (a Quit event, the Quit key, and those of quitrequests.h: SIGTERM
 // and SIGINT, a Windows console's Ctrl+C) by closing the main form. Its
 // destruction is the exit sequence: the forms it owns are freed last
-// created first; then, on Wayland, the process ends (see the destructor).
+// created first; then, on Wayland, the process ends (see the destructor). In
+// the browser main is never left: the same happens when the loop ends
+// (application_web.cpp).
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -68,9 +72,13 @@ public:
 
     // The report for an exception that escaped an event handler: a modal box
     // with OK (carry on) and Cancel (end the process at once with status 217).
+    // On the desktop it returns once answered; in the browser, which allows
+    // no loop inside an event handler, at once, and the answer is acted on
+    // when it comes.
     void ShowException(const QString &Message);
     // Reports an exception that stopped start-up; the process then ends with
-    // status 217. Returns that status.
+    // status 217. Returns that status (on the desktop; in the browser the
+    // process ends once the report is answered).
     int StartupFailed(const std::exception &Error);
     static QString ReportText(const QString &Message);
     static QString MessageOf(const std::exception &Error);
@@ -91,6 +99,13 @@ private:
     static int &WatchPlatformStart(int &Argc, char **Argv);
     static void PlatformStarted();
     void AddForm(TForm *Form);
+    // The exception report's box, not yet shown.
+    std::unique_ptr<QMessageBox> ExceptionReport(const QString &Message) const;
+    // Runs the event loop until Terminate (application_desktop.cpp,
+    // application_web.cpp).
+    void RunLoop();
+    // Frees the forms, last created first, and the hint window.
+    void FreeComponents();
 
     std::vector<TForm *> forms_;
     TForm *mainForm_ = nullptr;

@@ -27,3 +27,7 @@ void PlatformStartFailed(const std::string &Program, const QString &)
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(1);
 }
+
+void AdaptToPlatform(QApplication &)
+{
+}

@@ -24,3 +24,7 @@ void PlatformStartFailed(const std::string &Program, const QString &Reason)
         ::WriteFile(err, line.constData(), DWORD(line.size()), &written, nullptr);
     ::ExitProcess(1);
 }
+
+void AdaptToPlatform(QApplication &)
+{
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
+# Builds Qt for WebAssembly once, from Debian's parts, for the web build of
+# elipse (scripts/build-web.sh runs it):
+#
+#     scripts/build-qt-web.sh        # prints the Qt folder on stdout
+#
+# The compiler is Debian's emscripten, which works offline from its prebuilt
+# system libraries. Qt's source is Debian's source package of the installed
+# Qt, the one the Windows build fetches (scripts/build-windows.sh), read from
+# $ELIPSE_QT_SOURCE (default: where build-windows.sh keeps it), never
+# written. Qt is built statically with only what elipse uses, and kept in
+# $ELIPSE_WEB_CACHE (default /var/cache/elipse-web), keyed on the source
+# version, the configure options and the toolchain, so a change to any of
+# them builds it again: about 15 minutes on two idle cores, 40 on busy ones.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
+jobs=$(nproc)
+((jobs <= 2)) || jobs=2
+log() { printf 'build-qt-web: %s\n' "$*" >&2; }
+started=$SECONDS
+stage_started=$SECONDS
+stage_done() {
+    log "$1 took $((SECONDS - stage_started)) s"
+    stage_started=$SECONDS
+}
+
+# --- what the build needs --------------------------------------------------
+packages=(
+    # the compiler, wasm-opt, the JavaScript runtime the compiler runs on
+    emscripten binaryen nodejs
+    # the font the desktop shows, given to the page (src/components)
+    fonts-dejavu-core
+)
+"$root/scripts/setup.sh" "${packages[@]}" >&2
+
+# --- an emsdk layout around Debian's emscripten -----------------------------
+# Qt looks for emscripten the way emsdk installs it: $EMSDK/.emscripten names
+# the compiler's folder relative to $EMSDK, where Qt runs emcc --version and
+# finds cmake/Modules/Platform/Emscripten.cmake. This folder gives it that
+# layout, pointing at Debian's files.
+emsdk=$cache/emsdk
+debian_emscripten=/usr/share/emscripten
+mkdir -p "$emsdk/upstream/emscripten/cmake/Modules/Platform" 2>/dev/null || {
+    log "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
+    exit 2
+}
+sed "s|^EMSCRIPTEN_ROOT = .*|EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten' # directory|" \
+    "$debian_emscripten/.emscripten" >"$emsdk/.emscripten"
+ln -sfn /usr/bin/emcc "$emsdk/upstream/emscripten/emcc"
+ln -sfn /usr/bin/em++ "$emsdk/upstream/emscripten/em++"
+toolchain=$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
+printf '%s\n' \
+    "# Debian's emscripten (scripts/build-qt-web.sh)." \
+    "include($debian_emscripten/cmake/Modules/Platform/Emscripten.cmake)" >"$toolchain"
+export EMSDK=$emsdk
+export EMSDK_PYTHON=/usr/bin/python3
+# The compiler's JavaScript tools need Debian's node modules (acorn).
+export NODE_PATH=/usr/share/nodejs
+emcc_version=$(emcc --version | head -1)
+
+# --- Qt's source -------------------------------------------------------------
+qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
+qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+src=${ELIPSE_QT_SOURCE:-/var/cache/elipse-windows/src/$qt_source_package-$qt_source_version}
+if [[ ! -x $src/configure ]]; then
+    log "no Qt source at $src: scripts/build-windows.sh fetches Debian's source package"
+    log "$qt_source_package $qt_source_version there (or set ELIPSE_QT_SOURCE to an unpacked copy)"
+    exit 2
+fi
+
+# --- Qt for WebAssembly --------------------------------------------------------
+# Static (the browser loads one module), without threads (they would need
+# cross-origin isolation headers from the server), and only what elipse
+# uses. OpenGL stays: the platform draws through WebGL.
+qt_options=(
+    -platform wasm-emscripten -qt-host-path /usr -static -release
+    -nomake examples -nomake tests -no-pkg-config -no-dbus
+    -no-feature-thread -no-feature-network -no-feature-sql -no-feature-printsupport
+    -no-feature-xml -no-feature-concurrent -no-feature-testlib
+)
+qt_key=$( {
+    echo "$qt_source_package $qt_source_version"
+    printf '%s\n' "${qt_options[@]}"
+    cat "$toolchain"
+    echo "$emcc_version"
+} | sha256sum | cut -c1-12)
+qt=$cache/qt/$qt_source_version-$qt_key
+
+if [[ ! -f $qt/.complete ]]; then
+    qt_build=$cache/qt-build/$qt_source_version-$qt_key
+    log "building Qt for WebAssembly into $qt (once) with $emcc_version"
+    mkdir -p "$qt_build" "$cache/qt"
+    if [[ ! -f $qt_build/build.ninja ]]; then
+        log "configuring (about 5 minutes on two idle cores)"
+        (cd "$qt_build" && "$src/configure" -prefix "$qt" "${qt_options[@]}" \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake") >&2
+        stage_done "configure"
+    fi
+    log "compiling with $jobs jobs (about 10 minutes on two idle cores)"
+    cmake --build "$qt_build" --parallel "$jobs" >&2
+    stage_done "compile"
+    rm -rf "$qt"
+    cmake --install "$qt_build" >/dev/null
+    touch "$qt/.complete"
+    rm -rf "$qt_build"
+    stage_done "install"
+    log "Qt for WebAssembly built after $((SECONDS - started)) s"
+fi
+echo "$qt"

@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The elipse developers
+// SPDX-License-Identifier: MIT
+
+// The exception report and the event loop in the browser. The browser runs
+// the page's loop and calls the program for each event: a handler cannot
+// wait in a loop of its own for an answer (QDialog::exec() would need
+// Asyncify), so the report is shown and answered later, and exec() hands
+// control to the browser and never returns. The program therefore ends
+// here, not by returning from main; the page learns the status through the
+// module's onExit.
+
+#include "application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include <cstdio>
+
+#include <emscripten.h>
+
+namespace {
+
+// Ends the program at once: the runtime stops calling it and tells the page.
+[[noreturn]] void endProgram(int Status)
+{
+    std::fflush(nullptr);
+    emscripten_force_exit(Status);
+    __builtin_unreachable();
+}
+
+// Shows the report, modal to the whole application; Cancel, or closing the
+// box, ends the program at once, as on the desktop.
+QMessageBox *showReport(std::unique_ptr<QMessageBox> Box)
+{
+    QMessageBox *box = Box.release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [](int Result) {
+        if (Result != QMessageBox::Ok)
+            endProgram(ExitFailureStatus);
+    });
+    box->show();
+    return box;
+}
+
+} // namespace
+
+void TApplication::ShowException(const QString &Message)
+{
+    showReport(ExceptionReport(Message));
+}
+
+int TApplication::StartupFailed(const std::exception &Error)
+{
+    exitStatus_ = ExitFailureStatus;
+    QMessageBox *box = showReport(ExceptionReport(MessageOf(Error)));
+    connect(box, &QDialog::finished, this, [this](int Result) {
+        if (Result == QMessageBox::Ok)
+            exit(exitStatus_);
+    });
+    RunLoop();
+    return exitStatus_;
+}
+
+void TApplication::RunLoop()
+{
+    // The loop lives on the heap: exec() hands control to the browser by
+    // throwing through main, whose exception handling resets the stack
+    // pointer to main's frame on the way, so whatever exec() kept on the
+    // stack (QApplication::exec() keeps its loop there) would be overwritten
+    // by the next call. The loop's end shows at the event dispatcher's next
+    // wake-up: the components are then freed, last created first, as leaving
+    // main frees them.
+    auto *loop = new QEventLoop(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this, loop] {
+        if (loop->isRunning())
+            return;
+        FreeComponents();
+        endProgram(exitStatus_);
+    });
+    loop->exec(QEventLoop::ApplicationExec);
+}
