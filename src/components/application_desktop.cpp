@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The exception report and the event loop on the desktops, where a modal box
-// runs a loop of its own: the handler that failed waits for the answer, as it
-// does in the original program. The browser cannot wait inside a handler:
-// application_web.cpp.
+// runs a loop of its own: the handler that failed waits for the answer. The
+// browser cannot wait inside a handler: application_web.cpp.
 
 #include "application.h"
 
