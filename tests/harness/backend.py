@@ -97,3 +97,7 @@ class Backend:
     def terminate(self):
         """The system's request to end: SIGTERM."""
         self.s.proc.send_signal(signal.SIGTERM)
+
+    def interrupt(self):
+        """Ctrl+C where the program was started: SIGINT."""
+        self.s.proc.send_signal(signal.SIGINT)

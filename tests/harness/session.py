@@ -21,7 +21,6 @@ screen. A "frame" is always a record of the program drawing its window.
 import collections
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -319,9 +318,8 @@ class Session:
         self.backend.terminate()
 
     def interrupt(self):
-        """Ctrl+C where the program was started: SIGINT (under Wine the
-        console's Ctrl+C event)."""
-        self.proc.send_signal(signal.SIGINT)
+        """Ctrl+C where the program was started (back-end)."""
+        self.backend.interrupt()
 
     def wait_exit(self, timeout=10, request="the quit request"):
         try:

@@ -87,7 +87,7 @@ class Wine(X11):
 
     def command(self, argv):
         # With a terminal as its input Wine gives the program a console,
-        # whose Ctrl+C it delivers on SIGINT (Session.interrupt).
+        # whose Ctrl+C it delivers on SIGINT (interrupt()).
         if self.terminal is not None:
             os.close(self.terminal)
         self.terminal, console = pty.openpty()
