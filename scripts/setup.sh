@@ -29,6 +29,8 @@ packages=(
     # real-window suites: pytest, X11 through python-xlib, pictures through
     # Pillow; Wayland: weston nested in Xvfb, Qt's wayland platform
     python3 python3-pytest python3-xlib python3-pil weston qt6-wayland
+    # a time limit per pytest test that still lets its fixtures clean up
+    python3-pytest-timeout
     # the package and its launcher entry, metadata and icons
     dpkg-dev file desktop-file-utils appstream
     # the release package (scripts/package.sh) and its checks: lintian,

@@ -2,14 +2,24 @@
 # SPDX-License-Identifier: MIT
 
 """Shared by the Python suites: options, and the `session` fixture that runs
-elipse on a private display (harness/session.py) and always cleans up."""
+elipse on a private display (harness/session.py) and always cleans up.
+
+A test's time limit is pytest-timeout's (pytest.ini); its signal method
+raises in the test, so the fixtures' clean-up (screenshots, ending the
+program and the servers) still runs. SIGTERM, a runner's time-out, does the
+same."""
 
 import os
 import signal
 
 import pytest
 
+from harness import platforms
 from harness.session import Session
+
+
+class Terminated(Exception):
+    pass
 
 
 def pytest_addoption(parser):
@@ -23,7 +33,7 @@ def pytest_addoption(parser):
     group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
                     help="where screenshots of a failed run go")
     group.addoption("--screenshot", help="write the window after the 10-circle click here (startup_click)")
-    group.addoption("--deadline", type=int, default=80, help="seconds one test may run")
+    group.addoption("--deadline", type=int, help="the same as --timeout (seconds one test may run)")
     group.addoption("--events", type=int, default=int(os.environ.get("STORM_EVENTS", 20000)),
                     help="storm: X input events to send")
     group.addoption("--seed", type=int,
@@ -33,6 +43,16 @@ def pytest_addoption(parser):
                     help="storm: allowed growth of the resident memory; 0 skips the check (sanitizer builds)")
 
 
+@pytest.hookimpl(tryfirst=True)
+def pytest_configure(config):
+    if config.getoption("--deadline"):
+        config.option.timeout = config.getoption("--deadline")
+
+    def terminated(signum, frame):
+        raise Terminated("terminated")
+    signal.signal(signal.SIGTERM, terminated)
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     """Notes on the test whether its call failed, for the fixture's clean-up."""
@@ -40,31 +60,6 @@ def pytest_runtest_makereport(item, call):
     report = outcome.get_result()
     if report.when == "call":
         item.elipse_failed = report.failed
-
-
-class Deadline(Exception):
-    pass
-
-
-@pytest.fixture(autouse=True)
-def deadline(request):
-    """Running past --deadline raises in the test, so that the fixtures'
-    clean-up (screenshots, ending the program and the servers) still runs;
-    SIGTERM (a runner's time-out) does the same."""
-    seconds = request.config.getoption("--deadline")
-
-    def expired(signum, frame):
-        raise Deadline("still running after %d s" % seconds)
-
-    def terminated(signum, frame):
-        raise Deadline("terminated")
-
-    old = signal.signal(signal.SIGALRM, expired), signal.signal(signal.SIGTERM, terminated)
-    signal.alarm(seconds)
-    yield
-    signal.alarm(0)
-    signal.signal(signal.SIGALRM, old[0])
-    signal.signal(signal.SIGTERM, old[1])
 
 
 @pytest.fixture
@@ -92,9 +87,8 @@ def session_factory(request, platform):
     def start(binary=None, name=None, **kw):
         kw.setdefault("platform", platform)
         program = binary or request.getfixturevalue("app")
-        if (kw["platform"] == "windows") != program.lower().endswith(".exe"):
-            pytest.skip("%s runs on %s" % (program, "windows" if program.lower().endswith(".exe")
-                                            else "x11 and wayland"))
+        if not platforms.runs(kw["platform"], program):
+            pytest.skip("%s does not run on %s" % (program, kw["platform"]))
         kw.setdefault("artifacts", artifacts)
         s = Session(program, name=name or request.node.name.replace("[", "-").rstrip("]"), **kw)
         started.append(s)
@@ -116,4 +110,3 @@ def session_factory(request, platform):
 def session(session_factory):
     """elipse running on a private display of the test's platform."""
     return session_factory()
-

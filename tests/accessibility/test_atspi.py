@@ -16,11 +16,9 @@ import time
 import pyatspi
 import pytest
 
-from harness.session import check
-
-BUTTON_LONG = " crta se onoliko elipsi kolika je vrednost trackBara"
-SLIDER_LONG = " vrednost trackBara odredjuje broj elipsi"
-LIST_LONG = " klikom na listu se prepisuje tekst u edit"
+from harness import check, model
+from harness.platforms import having
+from harness.session import wait_first_circle
 
 
 def wait(probe, timeout, what):
@@ -71,31 +69,34 @@ def atspi_bus():
         bus.wait()
 
 
-@pytest.mark.parametrize("platform", ["x11", "wayland"])
+@pytest.mark.parametrize("platform", having("linux_desktop"))
 def test_screen_reader_view(atspi_bus, session_factory, platform):
     s = session_factory(name="atspi-" + platform, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     app = wait(find_app, 20, "elipse on the accessibility bus")
-    frame = wait(lambda: [n for n in by_role(app, pyatspi.ROLE_FRAME) if n.name == "Form1"], 10,
-                 "the window as a frame")[0]
+    window = wait(lambda: [n for n in by_role(app, pyatspi.ROLE_FRAME) if n.name == model.MAIN_TITLE], 10,
+                  "the window (role frame)")[0]
 
     def one(role, name):
-        found = [n for n in by_role(frame, role) if n.name == name]
+        found = [n for n in by_role(window, role) if n.name == name]
         check(len(found) == 1, "expected one %s named %r, found %r"
-              % (role, name, [(n.getRoleName(), n.name) for n in descendants(frame)]))
+              % (role, name, [(n.getRoleName(), n.name) for n in descendants(window)]))
         return found[0]
 
-    button = one(pyatspi.ROLE_PUSH_BUTTON, "crtaj")
-    check(button.description == BUTTON_LONG, "button description %r" % button.description)
-    slider = one(pyatspi.ROLE_SLIDER, "pomeraj ")
-    check(slider.description == SLIDER_LONG, "slider description %r" % slider.description)
-    check(slider.queryValue().currentValue == 1, "slider value %r" % slider.queryValue().currentValue)
-    lists = one(pyatspi.ROLE_LIST, "prepisi ")
-    check(lists.description == LIST_LONG, "list description %r" % lists.description)
+    # A control with a hint is named by its short hint, described by its long one.
+    button = one(pyatspi.ROLE_PUSH_BUTTON, model.FORM.child("Button1").props["Caption"])
+    check(button.description == model.hint("Button1")[1], "button description %r" % button.description)
+    slider = one(pyatspi.ROLE_SLIDER, model.hint("TrackBar1")[0])
+    check(slider.description == model.hint("TrackBar1")[1], "slider description %r" % slider.description)
+    position = model.FORM.child("TrackBar1").props["Position"]
+    check(slider.queryValue().currentValue == position, "slider value %r" % slider.queryValue().currentValue)
+    lists = one(pyatspi.ROLE_LIST, model.hint("ListBox1")[0])
+    check(lists.description == model.hint("ListBox1")[1], "list description %r" % lists.description)
     items = [n.name for n in by_role(lists, pyatspi.ROLE_LIST_ITEM)]
-    check(items == ["bla", "truc", "nesto", "opet neki item"], "list items %r" % items)
-    edit = by_role(frame, pyatspi.ROLE_TEXT)
-    check(len(edit) == 1 and edit[0].queryText().getText(0, -1) == "Edit1", "the edit field's text")
-    bar = by_role(frame, pyatspi.ROLE_STATUS_BAR)
+    check(items == list(model.LIST_ITEMS), "list items %r" % items)
+    edit = by_role(window, pyatspi.ROLE_TEXT)
+    check(len(edit) == 1 and edit[0].queryText().getText(0, -1) == model.FORM.child("Edit1").props["Text"],
+          "the edit field's text")
+    bar = by_role(window, pyatspi.ROLE_STATUS_BAR)
     check(len(bar) == 1, "one status bar")
     check(panel_texts(bar[0]) == ["", "", ""], "panels at start: %r" % panel_texts(bar[0]))
 
@@ -104,7 +105,8 @@ def test_screen_reader_view(atspi_bus, session_factory, platform):
     names = [action.getName(i) for i in range(action.nActions)]
     check("Press" in names, "button actions %r" % names)
     action.doAction(names.index("Press"))
-    wait(lambda: panel_texts(bar[0]) == ["", "432, 186", ""], 5, "panel 1 reading 432, 186")
-    s.wait_for(lambda: s.client_shot("pressed").getpixel((442, 196)) == (218, 153, 215), 5,
-               "the first circle drawn")
+    first = model.first_circle()
+    position = "%d, %d" % (first.x, first.y)
+    wait(lambda: panel_texts(bar[0]) == ["", position, ""], 5, "panel 1 reading " + position)
+    wait_first_circle(s, "pressed")
     s.assert_no_error_box()

@@ -6,14 +6,13 @@ program run under Xvfb and clicked."""
 
 import os
 import re
-import signal
 import subprocess
 import tempfile
 
 import pytest
 
-from harness import appstream
-from harness.session import check
+from harness import appstream, check
+from harness.session import click_draws_first_circle
 
 APP_ID = "io.github.elipse.Elipse"
 SIZES = (16, 32, 48, 64, 128, 256)
@@ -118,9 +117,7 @@ def test_files(root):
 
 def test_installed_program_draws_and_depends_on_what_it_loads(deb, root, session_factory):
     s = session_factory(os.path.join(root, "usr", "bin", "elipse"), name="package")
-    s.click(60, 20)
-    s.wait_for(lambda: s.client_shot("after-click").getpixel((442, 196)) == (218, 153, 215), 5,
-               "the first circle's fill colour at 442,196")
+    click_draws_first_circle(s)
     # Each package the program depends on is one it loads from; the Qt
     # plugins it loads at run time, which no linked library names, come in
     # through those. (Libraries loaded only if present, such as libX11's
@@ -133,5 +130,5 @@ def test_installed_program_draws_and_depends_on_what_it_loads(deb, root, session
     check(plugins and plugins <= installed_closure(depends),
           "the program loads Qt plugins from packages its Depends do not bring: %s"
           % sorted(plugins - installed_closure(depends)))
-    s.proc.send_signal(signal.SIGTERM)
+    s.terminate()
     check(s.wait_exit() == 0, "installed program ended with %s" % s.exit_status)

@@ -1,12 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-"""Real-window scenarios: the built elipse on a private display (X11: Xvfb;
-Wayland: weston nested in Xvfb; Windows: elipse.exe under Wine on Xvfb),
-driven by xdotool, judged from screenshots, windows and its exit status.
+"""Real-window scenarios: the built elipse on a private display, on each
+platform of harness/platforms.py (X11: Xvfb; Wayland: weston nested in
+Xvfb; Windows: elipse.exe under Wine on Xvfb), driven by xdotool, judged
+from screenshots, the program's records, windows and exit status.
 
-Expected pictures come from harness/model.py: the program's random sequence
-replayed for exactly the paints each scenario causes.
+Expected pictures come from harness/model.py: the window as its layout
+describes it, and the program's random sequence replayed for exactly the
+paints each scenario causes.
 
     python3 -B -m pytest -c tests/pytest.ini tests/realwindow --app build/src/app/elipse
 """
@@ -19,20 +21,12 @@ import time
 import pytest
 from PIL import Image
 
-from harness import model
-from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H
-from harness.session import LATENCY, MAIN_TITLE, X_PLATFORMS, check, colours, crop, save_png
+from harness import check, model
+from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, LIST, SLIDER, STATUS_H, centre, item_point
+from harness.platforms import PLATFORMS, having
+from harness.session import LATENCY, click_button, colours, crop, save_png
 
-FIRST_FILL = (218, 153, 215)
-# The program's icon as drawn; the window system must get its images unchanged.
-ICON_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "src", "app", "resources", "MAINICON.ico")
-BOTH = pytest.mark.parametrize("platform", ["x11", "wayland"])
-ALL = pytest.mark.parametrize("platform", ["x11", "wayland", "windows"])
-
-
-@pytest.fixture(scope="module", autouse=True)
-def model_replays_the_program():
-    model.self_check()
+ALL = pytest.mark.parametrize("platform", PLATFORMS)
 
 
 # ------------------------------------------------------------------ helpers
@@ -40,16 +34,6 @@ def model_replays_the_program():
 def premultiplied(argb):
     a = argb >> 24
     return a << 24 | sum((((argb >> shift) & 0xFF) * a + 127) // 255 << shift for shift in (16, 8, 0))
-
-
-def centre(rect):
-    x, y, w, h = rect
-    return x + w // 2, y + h // 2
-
-
-def item_point(index):
-    """A point inside list item `index` (19 px each below the 1 px frame)."""
-    return LIST[0] + 16, LIST[1] + 1 + model.ITEM_H * index + model.ITEM_H // 2
 
 
 def panel_interior(k, client_w, client_h):
@@ -123,6 +107,13 @@ def check_batch(s, batch, bg, label, min_centres):
     return img
 
 
+def click_and_check(s, gen, n, bg, label, min_centres):
+    """A click on the button at slider value n: the window shows the next n
+    circles of the sequence at the design size."""
+    click_button(s)
+    return check_batch(s, model.paint(gen, n, DESIGN_W, DESIGN_H), bg, label, min_centres)
+
+
 def shown_batch(s, gen, w, h, most=60):
     """The batch of 10 circles at client size w x h that the window shows,
     among the next `most` paints of the sequence (each takes the same
@@ -172,30 +163,25 @@ def drag_slider_to_end(s):
     s.xdotool("mousemove", ox + hx, oy + hy, "mousedown", 1, *steps, "mouseup", 1)
 
 
-def grip_margin(platform):
-    """Columns between the status bar's size grip and the window's right
-    edge: Windows' own style draws the grip 3 px in, Fusion to the edge."""
-    return 3 if platform == "windows" else 0
+def slider_to_end_with_keys(s):
+    s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
+    s.key("End")
+    s.move_away()
 
 
 def startup_picture(s):
     """Checks the window as it first appears; returns the window colour
     (measured: the commonest colour) and the picture."""
-    if s.platform == "x11":
-        tops = s.toplevels()
-        check([(name, geo) for _, name, geo in tops] == [(MAIN_TITLE, (240, 124, DESIGN_W, DESIGN_H))],
-              "expected only Form1 at 240,124 793x220, mapped: %r" % tops)
-    elif s.platform == "windows":  # Wine places the client area below a title bar it does not draw
-        tops = s.toplevels()
-        check([(name, geo[2:]) for _, name, geo in tops] == [(MAIN_TITLE, (DESIGN_W, DESIGN_H))],
-              "expected only Form1 at 793x220, mapped: %r" % tops)
-    else:  # the compositor places the window; its size is the program's
-        check(s.client_size() == (DESIGN_W, DESIGN_H) and s.wayland_titles() == [MAIN_TITLE],
-              "expected only Form1 at 793x220, found a client area %r and titles %r"
-              % (s.frame, s.wayland_titles()))
+    b = s.backend
+    check(s.titles() == [model.MAIN_TITLE] and s.client_size() == (DESIGN_W, DESIGN_H),
+          "expected only %s at %dx%d, found titles %r and a client area %r"
+          % (model.MAIN_TITLE, DESIGN_W, DESIGN_H, s.titles(), s.client_area()))
+    if b.places_window:
+        check(s.client_origin() == model.PLACE, "%s at %r, expected at %r"
+              % (model.MAIN_TITLE, s.client_origin(), model.PLACE))
     img = settle(s, "startup")
     bg = max(img.getcolors(DESIGN_W * DESIGN_H))[1]
-    for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W - grip_margin(s.platform), STATUS_H)):
+    for rect in (BUTTON, EDIT, LIST, (0, DESIGN_H - STATUS_H, DESIGN_W - b.grip_margin, STATUS_H)):
         box = bbox_of_non(img, rect, bg)
         check(box == rect, "start-up: control drawn at %r, expected %r" % (box, rect))
     box = bbox_of_non(img, SLIDER, bg)
@@ -208,26 +194,27 @@ def startup_picture(s):
     check(not foreign, "start-up: something is drawn on the form at %r" % foreign[:10])
     for k in range(3):
         check(not panel_shows_text(img, k, bg), "start-up: status panel %d is not empty" % k)
-    if s.platform in X_PLATFORMS:
-        # The window system gets every size of the icon (after the first
-        # paint); Windows takes the two it shows, the window's large and
-        # small icon, and Wine passes those on.
-        sizes = s.wait_for(s.icon_sizes, 5, "the window's icon (_NET_WM_ICON)")
-        expected = (16, 32) if s.platform == "windows" else (16, 32, 48, 64, 128, 256)
-        check(sorted(sizes) == [(n, n) for n in expected], "_NET_WM_ICON holds %r" % (sizes,))
-        # Qt hands the window system each image through a premultiplied
-        # pixmap, so colour under transparency is compared as it is drawn:
-        # premultiplied by its alpha.
-        ico = Image.open(ICON_FILE)
-        for size, pixels in s.icon_images():
-            want = [premultiplied(a << 24 | r << 16 | g << 8 | b)
-                    for r, g, b, a in ico.ico.getimage(size).convert("RGBA").getdata()]
-            wrong = [(i % size[0], i // size[0], "%08x" % got, "%08x" % exp)
-                     for i, (got, exp) in enumerate(zip(map(premultiplied, pixels), want)) if got != exp]
-            check(len(pixels) == len(want) and not wrong,
-                  "_NET_WM_ICON %dx%d differs from the icon file's at %d pixels (x, y, got, expected premultiplied): %r"
-                  % (size + (len(wrong), wrong[:5])))
+    if b.icon_sizes is not None:
+        check_icon(s, b.icon_sizes)
     return bg, img
+
+
+def check_icon(s, expected_sizes):
+    """The window system got the icon's images (after the first paint)."""
+    sizes = s.wait_for(s.backend.icon_sizes_seen, 5, "the window's icon (_NET_WM_ICON)")
+    check(sorted(sizes) == [(n, n) for n in expected_sizes], "_NET_WM_ICON holds %r" % (sizes,))
+    # Qt hands the window system each image through a premultiplied pixmap,
+    # so colour under transparency is compared as it is drawn: premultiplied
+    # by its alpha.
+    ico = Image.open(model.ICON_FILE)
+    for size, pixels in s.backend.icon_images():
+        want = [premultiplied(a << 24 | r << 16 | g << 8 | b)
+                for r, g, b, a in ico.ico.getimage(size).convert("RGBA").getdata()]
+        wrong = [(i % size[0], i // size[0], "%08x" % got, "%08x" % exp)
+                 for i, (got, exp) in enumerate(zip(map(premultiplied, pixels), want)) if got != exp]
+        check(len(pixels) == len(want) and not wrong,
+              "_NET_WM_ICON %dx%d differs from the icon file's at %d pixels (x, y, got, expected premultiplied): %r"
+              % (size + (len(wrong), wrong[:5])))
 
 
 # ---------------------------------------------------------------- scenarios
@@ -240,11 +227,10 @@ def test_startup_click(session, platform, request):
     gen = model.Generator()
     bg, _ = startup_picture(s)
 
-    s.click(*centre(BUTTON))
-    s.move_away()
-    first = model.paint(gen, 1, DESIGN_W, DESIGN_H)
-    img = check_batch(s, first, bg, "click-at-1", min_centres=1)
-    check(img.getpixel((442, 196)) == FIRST_FILL, "first circle's centre (442,196) is %r" % (img.getpixel((442, 196)),))
+    img = click_and_check(s, gen, 1, bg, "click-at-1", min_centres=1)
+    first = model.first_circle()
+    check(img.getpixel(first.centre) == first.fill,
+          "first circle's centre %r is %r" % (first.centre, img.getpixel(first.centre)))
     check(panel_shows_text(img, 1, bg), "status panel 1 does not show the last circle's position")
     check(not panel_shows_text(img, 2, bg), "status panel 2 shows text before the slider moved")
 
@@ -254,9 +240,7 @@ def test_startup_click(session, platform, request):
     check(model.drawing_area(dragged) == model.drawing_area(img), "moving the slider changed the drawing (a form repaint?)")
     check(panel_shows_text(dragged, 2, bg), "status panel 2 does not show the slider's value")
 
-    s.click(*centre(BUTTON))
-    s.move_away()
-    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    click_and_check(s, gen, 10, bg, "click-at-10", min_centres=6)
     s.assert_no_error_box()
     screenshot = request.config.getoption("--screenshot")
     if screenshot:
@@ -270,15 +254,11 @@ def test_slider_keys(session, platform):
     s = session
     gen = model.Generator()
     bg, start = startup_picture(s)
-    s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
-    s.key("End")
-    s.move_away()
+    slider_to_end_with_keys(s)
     img = settle(s, "slider-end")
     check(panel_shows_text(img, 2, bg), "End on the slider did not report a value")
     check(model.drawing_area(img) == model.drawing_area(start), "a slider key repainted the form")
-    s.click(*centre(BUTTON))
-    s.move_away()
-    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click-at-10", min_centres=6)
+    click_and_check(s, gen, 10, bg, "click-at-10", min_centres=6)
     s.click(SLIDER[0] + SLIDER[2] - 7, centre(SLIDER)[1])  # on the handle at the right end
     s.key("Home")
     s.move_away()
@@ -286,8 +266,7 @@ def test_slider_keys(session, platform):
     check(crop(after_home, panel_interior(2, DESIGN_W, DESIGN_H)).tobytes()
           != crop(img, panel_interior(2, DESIGN_W, DESIGN_H)).tobytes(), "Home did not change the slider's value")
     while True:  # clicks until a circle shows: the next ones of the sequence fall under controls
-        s.click(*centre(BUTTON))
-        s.move_away()
+        click_button(s)
         batch = model.paint(gen, 1, DESIGN_W, DESIGN_H)
         if model.visible_centres(batch, DESIGN_W, DESIGN_H):
             break
@@ -303,27 +282,22 @@ def test_resize(session, platform):
     s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
-    if platform == "wayland":  # room to grow on weston's output
-        s.move_window(20, 40)
-    s.click(SLIDER[0] + 7, centre(SLIDER)[1])  # on the handle: focus, no change
-    s.key("End")
-    s.move_away()
+    s.backend.make_room()
+    slider_to_end_with_keys(s)
     check(panel_shows_text(settle(s, "slider-end"), 2, bg), "End on the slider did not report a value")
-    s.click(*centre(BUTTON))
-    s.move_away()
-    check_batch(s, model.paint(gen, 10, DESIGN_W, DESIGN_H), bg, "click", min_centres=6)
+    click_and_check(s, gen, 10, bg, "click", min_centres=6)
 
     for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
         s.resize(w, h)
         s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
-        if platform in X_PLATFORMS:
-            batch = model.paint(gen, 10, w, h)
-        else:  # a drag paints at each size on the way: find the batch shown
+        if s.backend.resize_paints_on_the_way:  # find the batch shown
             batch = shown_batch(s, gen, w, h)
+        else:
+            batch = model.paint(gen, 10, w, h)
         img = check_batch(s, batch, bg, "resized-%dx%d" % (w, h), min_centres=6)
         check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
         grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
-        check(grip is not None and grip[0] + grip[2] >= w - 2 - grip_margin(platform),
+        check(grip is not None and grip[0] + grip[2] >= w - 2 - s.backend.grip_margin,
               "%dx%d: the status bar does not reach the right edge" % (w, h))
     s.assert_no_error_box()
 
@@ -335,9 +309,7 @@ def test_edit_blink(session, platform):
     s = session
     gen = model.Generator()
     bg, _ = startup_picture(s)
-    s.click(*centre(BUTTON))
-    s.move_away()
-    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
+    click_and_check(s, gen, 1, bg, "click", min_centres=1)
     s.click(*centre(EDIT))
     s.move_away()
     s.drawn()
@@ -355,9 +327,7 @@ def test_edit_blink(session, platform):
     check(not changed, "the drawing changed while the cursor blinked (screenshots %r)" % changed)
     # A form paint clipped to the edit would show nowhere but would take
     # random numbers: the next click must continue the sequence.
-    s.click(*centre(BUTTON))
-    s.move_away()
-    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click-after-blinking", min_centres=1)
+    click_and_check(s, gen, 1, bg, "click-after-blinking", min_centres=1)
     s.assert_no_error_box()
 
 
@@ -368,9 +338,7 @@ def test_list_clicks(session, platform):
     s = session
     gen = model.Generator()
     bg, start = startup_picture(s)
-    s.click(*centre(BUTTON))
-    s.move_away()
-    drawn = check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click", min_centres=1)
+    drawn = click_and_check(s, gen, 1, bg, "click", min_centres=1)
     initial_edit = crop(start, EDIT).tobytes()
 
     seen = {}
@@ -389,11 +357,33 @@ def test_list_clicks(session, platform):
         check(cols is not None, "no text in the edit after clicking %r" % text)
         widths.append(cols[1] - cols[0] + 1)
     check(widths == sorted(set(widths)), "edit text widths should grow with the item's length: %r" % widths)
-    check(widths[-1] >= EDIT[2] - 10, "'opet neki item' should fill the edit's width: %r" % widths)
-    s.click(*centre(BUTTON))  # no paint was hidden under the list: the sequence goes on
-    s.move_away()
-    check_batch(s, model.paint(gen, 1, DESIGN_W, DESIGN_H), bg, "click-after-list", min_centres=1)
+    check(widths[-1] >= EDIT[2] - 10, "%r should fill the edit's width: %r" % (model.LIST_ITEMS[-1], widths))
+    # no paint was hidden under the list: the sequence goes on
+    click_and_check(s, gen, 1, bg, "click-after-list", min_centres=1)
     s.assert_no_error_box()
+
+
+# ------------------------------------------------------------------- hints
+
+HINTED = [
+    # what, where, the control whose hints show
+    ("button", centre(BUTTON), "Button1"),
+    ("list", item_point(2), "ListBox1"),
+]
+HINT_PAUSE = 0.5
+# Times come from the X server's or the program's clock in whole ms (X11)
+# or µs (Wayland): a delay measured between two of them may come out a ms
+# short. On top of its timers the program takes a little time (LATENCY) to
+# read the input and to build, map or unmap the tooltip.
+CLOCK = 0.001
+
+
+def hints_start(s):
+    """The start-up picture, then a click on an empty spot: the window takes
+    the keyboard. Returns the window colour."""
+    bg, _ = startup_picture(s)
+    s.click(400, 100)
+    return bg
 
 
 def wait_tooltip(s, point, timeout):
@@ -413,31 +403,24 @@ def pointer_to(s, point):
     return s.wait_record(since, ("move", "enter"), 3, "the program to receive the pointer at %r" % (point,))
 
 
-HINTED = [
-    # where, short hint (X11: WM_NAME of the tooltip), seconds on screen
-    ("button", centre(BUTTON), "crtanje elipsi ", 2.5 + 0.2 * 15),
-    ("list", item_point(2), "prepisi ", 2.5 + 0.2 * 8),
-]
-HINT_PAUSE = 0.5
-# Times come from the X server's or the program's clock in whole ms (X11)
-# or µs (Wayland): a delay measured between two of them may come out a ms
-# short. On top of its timers the program takes a little time (LATENCY) to
-# read the input and to build, map or unmap the tooltip.
-CLOCK = 0.001
+def popups(s):
+    """The titles of the windows shown besides the form."""
+    return [n for n in s.titles() if n != model.MAIN_TITLE]
 
 
 @ALL
-def test_hints(session, platform):
-    """Hovering: the long hint in status panel 0 at once, the short hint as a
-    tooltip after 0.5 s for 2.5 s + 0.2 s per character; the slider shows
-    none and clears panel 0; a key or a mouse press hides the tooltip.
-    Each delay is measured from the program's records (when it received the
-    input, when it showed or hid the tooltip); pictures show what it shows."""
+def test_hints_timing(session, platform):
+    """Hovering the button, then the list: the long hint in status panel 0
+    at once, the short hint as a tooltip after 0.5 s for 2.5 s + 0.2 s per
+    character. Each delay is measured from the program's records (when it
+    received the input, when it showed or hid the tooltip); pictures show
+    what it shows."""
     s = session
-    bg, _ = startup_picture(s)
-    s.click(400, 100)  # an empty spot: the window takes the keyboard
+    bg = hints_start(s)
     panel_texts, tips = {}, {}
-    for name, point, short_hint, duration in HINTED:
+    for name, point, control in HINTED:
+        short_hint = model.hint(control)[0]
+        duration = 2.5 + 0.2 * len(short_hint)  # seconds on the screen
         pointer_to(s, centre(SLIDER))
         since = s.mark()
         s.move(*point)
@@ -450,9 +433,8 @@ def test_hints(session, platform):
               "%s: tooltip shown %.3f s and painted %.3f s after the program received the pointer's last move, "
               "expected %.1f s" % (name, delay, visible, HINT_PAUSE))
         tip = wait_tooltip(s, point, 2)
-        if platform in X_PLATFORMS:
-            title = [n for _, n, _ in s.toplevels() if n != MAIN_TITLE]
-            check(title == [short_hint], "%s: tooltip WM_NAME %r, expected %r" % (name, title, short_hint))
+        if s.backend.names_popups:
+            check(popups(s) == [short_hint], "%s: tooltip title %r, expected %r" % (name, popups(s), short_hint))
         px, py = s.client_origin()[0] + point[0], s.client_origin()[1] + point[1]
         tx, ty = tip[:2]
         check(px - 10 <= tx <= px + 40 and py <= ty <= py + 40,
@@ -471,50 +453,64 @@ def test_hints(session, platform):
     check(panel_texts["button"] != panel_texts["list"], "button and list put the same text into panel 0")
     # the button's short hint is the longer text: its tooltip is wider
     check(tips["button"][2] > tips["list"][2], "tooltip widths %r: the button's should be wider" % tips)
-
-    moved = pointer_to(s, centre(SLIDER))
-    time.sleep(1.2)
-    check(not s.records(moved, "show"), "a tooltip was shown over the slider")
-    if platform in X_PLATFORMS:
-        check([name for _, name, _ in s.toplevels()] == [MAIN_TITLE],
-              "a window appeared over the slider: %r" % s.toplevels())
-    check(s.tooltip_near(*centre(SLIDER)) is None, "a tooltip appeared over the slider")
-    check(not panel_shows_text(s.client_shot("over-slider"), 0, bg), "status panel 0 not cleared over the slider")
-
-    ox, oy = s.client_origin()
-    dismissals = [
-        ("key press", "key", lambda: s.xdotool("key", "shift")),
-        ("mouse press", "press", lambda: s.xdotool("mousedown", 1)),
-    ]
-    for i, (how, kind, action) in enumerate(dismissals):
-        point = item_point(1 + i)
-        since = s.mark()
-        s.xdotool("mousemove", ox + point[0], oy + point[1])
-        shown = s.wait_record(since, "show", 2, "the tooltip before the " + how)
-        wait_tooltip(s, point, 2)
-        action()
-        pressed = s.wait_record(shown, kind, 2, "the program to receive the " + how)
-        hidden = s.wait_record(pressed, "hide", 6, "the tooltip to hide after the " + how, target=shown.target)
-        check(hidden.t - pressed.t <= LATENCY, "%s: the tooltip hid %.3f s after the program received it, "
-              "expected at once" % (how, hidden.t - pressed.t))
-        wait_no_tooltip(s, point, 2, "on a " + how)
-        time.sleep(0.7)
-        check(not s.records(hidden, "show"), "%s: the tooltip came back without a move" % how)
-        check(s.tooltip_near(*point) is None, "%s: the tooltip came back without a move" % how)
-        if platform in X_PLATFORMS:
-            check(len(s.toplevels()) == 1, "%s: a window came back without a move" % how)
-        s.xdotool("mouseup", 1)
-        print("%s: tooltip hidden %.3f s after it" % (how, hidden.t - pressed.t))
     s.assert_no_error_box()
 
 
-QUITS = {
-    "x11": [("WM_DELETE_WINDOW", lambda s: s.send_delete_window())],
-    "wayland": [("the close button", lambda s: s.click_close_button())],
-    # Wine turns a window manager's close request into WM_CLOSE.
-    "windows": [("WM_DELETE_WINDOW", lambda s: s.send_delete_window())],
-}
-COMMON_QUITS = [
+@ALL
+def test_hints_slider(session, platform):
+    """The slider has no hint: over it no tooltip shows and status panel 0,
+    filled by the list's long hint, is cleared."""
+    s = session
+    bg = hints_start(s)
+    pointer_to(s, item_point(0))
+    s.wait_for(lambda: panel_shows_text(s.client_shot("over-list"), 0, bg), 2,
+               "the list's long hint in status panel 0")
+    moved = pointer_to(s, centre(SLIDER))
+    time.sleep(1.2)
+    check(not s.records(moved, "show"), "a tooltip was shown over the slider")
+    if s.backend.names_popups:
+        check(s.titles() == [model.MAIN_TITLE], "a window appeared over the slider: %r" % s.titles())
+    check(s.tooltip_near(*centre(SLIDER)) is None, "a tooltip appeared over the slider")
+    check(not panel_shows_text(s.client_shot("over-slider"), 0, bg), "status panel 0 not cleared over the slider")
+    s.assert_no_error_box()
+
+
+@ALL
+@pytest.mark.parametrize("how, kind, point, action, undo", [
+    pytest.param("key press", "key", item_point(1), ("key", "shift"), (), id="key"),
+    pytest.param("mouse press", "press", item_point(2), ("mousedown", 1), ("mouseup", 1), id="press"),
+])
+def test_hints_hidden(session, platform, how, kind, point, action, undo):
+    """A key or a mouse press hides the tooltip at once, and it stays hidden
+    until the pointer moves."""
+    s = session
+    hints_start(s)
+    since = s.mark()
+    s.move(*point)
+    shown = s.wait_record(since, "show", 2, "the tooltip before the " + how)
+    wait_tooltip(s, point, 2)
+    s.xdotool(*action)
+    pressed = s.wait_record(shown, kind, 2, "the program to receive the " + how)
+    hidden = s.wait_record(pressed, "hide", 6, "the tooltip to hide after the " + how, target=shown.target)
+    check(hidden.t - pressed.t <= LATENCY, "%s: the tooltip hid %.3f s after the program received it, "
+          "expected at once" % (how, hidden.t - pressed.t))
+    wait_no_tooltip(s, point, 2, "on a " + how)
+    time.sleep(0.7)
+    check(not s.records(hidden, "show"), "%s: the tooltip came back without a move" % how)
+    check(s.tooltip_near(*point) is None, "%s: the tooltip came back without a move" % how)
+    if s.backend.names_popups:
+        check(len(s.titles()) == 1, "%s: a window came back without a move" % how)
+    if undo:
+        s.xdotool(*undo)
+    print("%s: tooltip hidden %.3f s after it" % (how, hidden.t - pressed.t))
+    s.assert_no_error_box()
+
+
+# ------------------------------------------------------------------ ending
+
+QUITS = [
+    # what, how the session sends it
+    ("closing the window", lambda s: s.close_window()),
     ("Ctrl+Q", lambda s: s.key("ctrl+q")),
     ("the system's end request (SIGTERM; Windows: the session's end)", lambda s: s.terminate()),
     ("Ctrl+C where it was started (SIGINT; Windows: the console's Ctrl+C)", lambda s: s.interrupt()),
@@ -525,7 +521,7 @@ COMMON_QUITS = [
 def test_quit(session, platform):
     """Each way of ending the program ends it with status 0, after some use."""
     s = session
-    for n, (how, action) in enumerate(QUITS[platform] + COMMON_QUITS):
+    for n, (how, action) in enumerate(QUITS):
         if n:
             s.launch()
         s.click(*centre(BUTTON))          # draws, and gives the window the keyboard
@@ -533,6 +529,8 @@ def test_quit(session, platform):
         s.drawn()
         s.assert_no_error_box()
         action(s)
+        if n == 0:
+            how += " (%s)" % s.backend.close_how
         status = s.wait_exit(10, how)
         check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()[-3000:]))
 
@@ -552,10 +550,7 @@ def test_exception_box(session_factory, platform, request):
     check("title: %s\ntext: %s\n\nPress OK to ignore and risk data corruption.\n"
           "Press Cancel to kill the program.\ndefault: OK\n" % (title, message) in s.output(),
           "the report: %r" % s.output()[-2000:])
-    if platform in X_PLATFORMS:
-        check([name for _, name, _ in s.toplevels()] == [title], "windows shown: %r" % s.toplevels())
-    else:
-        check(s.wayland_titles() == [title], "toplevels' titles: %r" % s.wayland_titles())
+    check(s.titles() == [title], "windows' titles: %r" % s.titles())
     s.click(8, 8)  # the box takes the keyboard
     s.key("Return")
     status = s.wait_exit(10, "OK on the report")
@@ -573,11 +568,11 @@ def launcher_ids(path):
     return desktop_id, entry["Desktop Entry"].get("StartupWMClass", desktop_id)
 
 
-@BOTH
+@pytest.mark.parametrize("platform", having("app_id_from"))
 def test_app_id(session, platform, request):
     """The window carries the launcher's id, so that a dock shows the
     program's icon and name and groups the window with its launcher."""
     desktop_id, wm_class = launcher_ids(request.config.getoption("--launcher"))
-    expected = desktop_id if platform == "wayland" else wm_class
+    expected = wm_class if session.backend.app_id_from == "StartupWMClass" else desktop_id
     check(session.app_id() == expected, "%s: the window's id is %r, the launcher's %r"
           % (platform, session.app_id(), expected))

@@ -25,8 +25,8 @@ import random
 import statistics
 import time
 
-from harness import model
-from harness.session import ScenarioFailure, check
+from harness import ScenarioFailure, check, model
+from harness.session import click_button
 
 BATCH = 600  # input events per xdotool run
 NAV_KEYS = ["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next",
@@ -135,11 +135,11 @@ def test_storm(request, session):
     seed = opt("--seed")
     print("storm: seed %d, %d input events" % (seed, opt("--events")), flush=True)
     try:
-        drive(session, session.watcher, opt("--events"), seed, opt("--rss-limit-kib"))
+        drive(session, session.backend.watcher, opt("--events"), seed, opt("--rss-limit-kib"))
     except ScenarioFailure as e:
-        if session.watcher.foreign and not str(e).startswith("unexpected window"):  # the likely cause
+        if session.backend.watcher.foreign and not str(e).startswith("unexpected window"):  # the likely cause
             raise ScenarioFailure("seed %d (rerun with --seed %d): unexpected window(s) mapped: %r; then: %s"
-                                  % (seed, seed, session.watcher.foreign[:5], e))
+                                  % (seed, seed, session.backend.watcher.foreign[:5], e))
         raise ScenarioFailure("seed %d (rerun with --seed %d): %s" % (seed, seed, e))
 
 
@@ -149,12 +149,13 @@ def drive(s, watcher, events, seed, rss_limit_kib):
     rss, sent = [], 0
     ox, oy = s.client_origin()
     s.click(400, 100)  # the window takes the keyboard
-    s.move(60, 20)     # the button's tooltip: proof that the watcher hears of maps
-    s.wait_for(lambda: "crtanje elipsi " in watcher.names, 3, "the watcher to hear of the tooltip")
+    s.move(*model.centre(model.BUTTON))  # the button's tooltip: proof that the watcher hears of maps
+    s.wait_for(lambda: model.hint("Button1")[0] in watcher.names, 3, "the watcher to hear of the tooltip")
     s.move_away()
     while sent < events:
-        lines, n = storm.batch(min(BATCH, events - sent), ox, oy, s.window.id)
-        lines += ["windowsize %d %d %d" % (s.window.id, model.DESIGN_W, model.DESIGN_H),
+        window = s.backend.window.id
+        lines, n = storm.batch(min(BATCH, events - sent), ox, oy, window)
+        lines += ["windowsize %d %d %d" % (window, model.DESIGN_W, model.DESIGN_H),
                   "mousemove %d %d" % (s.screen[0] - 5, s.screen[1] - 5)]
         s.xdotool("-", script="\n".join(lines) + "\n")
         sent += n
@@ -170,8 +171,7 @@ def drive(s, watcher, events, seed, rss_limit_kib):
     wait_idle(s)
     before = s.client_shot("before-final-click")
     since = s.mark()
-    s.click(60, 20)
-    s.move_away()
+    click_button(s)
     released = s.wait_record(since, "release", 5, "the program to receive the click")
     response = s.wait_record(released, "frame", 5, "a frame after the click", target=None).t - released.t
     check(response <= 1.0, "the click was answered after %.2f s" % response)
@@ -188,8 +188,8 @@ def drive(s, watcher, events, seed, rss_limit_kib):
         check(last - first < rss_limit_kib,
               "resident memory grew by %d KiB (limit %d): %r" % (last - first, rss_limit_kib, rss))
 
-    s.send_delete_window()
-    status = s.wait_exit(20, "WM_DELETE_WINDOW")
+    s.close_window()
+    status = s.wait_exit(20, s.backend.close_how)
     check(status == 0, "close: exit status %s; output:\n%s" % (status, s.output()))
 
 

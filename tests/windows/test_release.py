@@ -21,9 +21,8 @@ import zipfile
 import pefile
 import pytest
 
-from harness import model
-from harness.model import BUTTON, DESIGN_H, DESIGN_W
-from harness.session import check
+from harness import check, model
+from harness.session import click_draws_first_circle
 
 WINDOWS = pytest.mark.parametrize("platform", ["windows"])
 INSTALL_DIR = "C:\\Program Files\\elipse"
@@ -71,24 +70,9 @@ def version_of(zip_path):
     return re.fullmatch(r"elipse-(\d+\.\d+\.\d+)-windows-x64\.zip", os.path.basename(zip_path)).group(1)
 
 
-def first_circle():
-    """The first circle of the sequence after a click at slider 1: its
-    centre in the client area and its fill colour."""
-    c = model.paint(model.Generator(), 1, DESIGN_W, DESIGN_H)[0]
-    return (c.x + model.CIRCLE // 2, c.y + model.CIRCLE // 2), c.fill
-
-
-def draws_first_circle(s):
-    centre, fill = first_circle()
-    s.click(BUTTON[0] + BUTTON[2] // 2, BUTTON[1] + BUTTON[3] // 2)
-    s.move_away()
-    s.wait_for(lambda: s.client_shot("click").getpixel(centre) == fill, 5,
-               "the first circle's fill %r at %r" % (fill, centre))
-
-
 def quit_with_the_key(s):
     """Ctrl+Q with the pointer over the window, which has the keyboard."""
-    s.move(DESIGN_W // 2, DESIGN_H // 2)
+    s.move(model.DESIGN_W // 2, model.DESIGN_H // 2)
     s.key("ctrl+q")
     check(s.wait_exit(10, "Ctrl+Q") == 0, "exit status %s after Ctrl+Q" % s.exit_status)
 
@@ -180,7 +164,7 @@ def test_zip_runs_from_any_folder(session_factory, platform, folder):
     the window comes up and a click draws the first circle; Ctrl+Q ends it
     with status 0."""
     s = session_factory(binary=os.path.join(folder, "elipse.exe"), env={"WINEPATH": ""})
-    draws_first_circle(s)
+    click_draws_first_circle(s)
     quit_with_the_key(s)
 
 
@@ -188,7 +172,7 @@ def shortcuts(s):
     """The program's shortcuts in the Start menus."""
     found = []
     for menu in START_MENUS:
-        path = os.path.join(s.windows_path(menu.replace("%s", getpass.getuser())), "elipse.lnk")
+        path = os.path.join(s.backend.windows_path(menu.replace("%s", getpass.getuser())), "elipse.lnk")
         if os.path.isfile(path):
             found.append(path)
     return found
@@ -197,7 +181,7 @@ def shortcuts(s):
 def registry_entries(s, key, name_value):
     """The keys under key, with their values, that have the value
     name_value (name, value): {key: {name: value}}."""
-    status, out = s.wine("reg", "query", key, "/s")
+    status, out = s.backend.wine("reg", "query", key, "/s")
     check(status == 0, "reg query %s: %s" % (key, out))
     entries, current = {}, None
     for line in out.splitlines():
@@ -224,9 +208,9 @@ def test_installer(session_factory, platform, msi_path, zip_path, folder):
     installed = {}
 
     def install(s):
-        status, out = s.wine("msiexec", "/i", "Z:" + msi_path, "/qn")
+        status, out = s.backend.wine("msiexec", "/i", "Z:" + msi_path, "/qn")
         check(status == 0, "msiexec /i: status %d: %s" % (status, out))
-        installed["files"] = files_in(s.windows_path(INSTALL_DIR))
+        installed["files"] = files_in(s.backend.windows_path(INSTALL_DIR))
         installed["entries"] = installed_entries(s)
 
     s = session_factory(binary=INSTALL_DIR + "\\elipse.exe", prepare=install, env={"WINEPATH": ""})
@@ -239,14 +223,14 @@ def test_installer(session_factory, platform, msi_path, zip_path, folder):
     check((entry.get("DisplayVersion"), entry.get("Publisher")) == (version_of(zip_path), "The elipse developers"),
           "the entry of the installed program: %r" % entry)
     icon = product.get("ProductIcon", "")
-    check(icon.lower().endswith(".ico") and os.path.isfile(s.windows_path(icon)),
+    check(icon.lower().endswith(".ico") and os.path.isfile(s.backend.windows_path(icon)),
           "the installed program's icon: %r" % product)
 
-    draws_first_circle(s)
+    click_draws_first_circle(s)
     quit_with_the_key(s)
 
-    status, out = s.wine("msiexec", "/x", "Z:" + msi_path, "/qn")
+    status, out = s.backend.wine("msiexec", "/x", "Z:" + msi_path, "/qn")
     check(status == 0, "msiexec /x: status %d: %s" % (status, out))
-    left = [p for p in [s.windows_path(INSTALL_DIR)] + shortcuts(s) if os.path.exists(p)]
+    left = [p for p in [s.backend.windows_path(INSTALL_DIR)] + shortcuts(s) if os.path.exists(p)]
     check(not left, "left behind after uninstalling: %r" % left)
     check(installed_entries(s) == ({}, {}), "the installed programs still list elipse: %r" % (installed_entries(s),))
