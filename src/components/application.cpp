@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,13 @@ void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const Q
     // The only fatal error while the application object is made is a
     // platform that could not start.
     PlatformStartFailed(programPath, Text);
+}
+
+// Whether the Qt that runs the program (its Wayland plugin comes with it) is
+// one whose Wayland client can hang at exit (~TApplication).
+bool WaylandExitMayHang()
+{
+    return QLibraryInfo::version() < QVersionNumber(6, 9);
 }
 
 } // namespace
@@ -85,14 +94,18 @@ TApplication::~TApplication()
 {
     FreeComponents();
     Application = nullptr;
-    // Qt 6.4's Wayland client can deadlock while it stops its event threads:
-    // the default queue's thread may quit with a read the main thread has
-    // just prepared for it, and the frame queue's thread then waits for that
-    // read for ever (about one exit in fifteen here). Everything the program
-    // owns is freed by now, and the compositor cleans up after a client that
-    // disconnects, so on Wayland the process ends here, without Qt's own
-    // teardown.
-    if (platformName().startsWith(QLatin1String("wayland"))) {
+    // Qt's Wayland client can hang the exit for good while it stops its event
+    // threads: the main thread, in ~QWaylandDisplay, waits for the event
+    // threads to end, and the last of them waits in wl_display_read_events
+    // for a read that its partner, already gone, had prepared. Seen with Qt
+    // 6.4.2 (Debian 12; about one exit in fifteen when first found) and
+    // 6.8.2 (Debian 13; 4 in 167 quits after some use), so from the oldest
+    // Qt this program builds with up to 6.8. Everything the program owns is
+    // freed by now, and the compositor cleans up after a client that
+    // disconnects: on those versions the process ends here, without Qt's
+    // own teardown. A later Qt runs its own teardown: should it hang too,
+    // raise the bound.
+    if (platformName().startsWith(QLatin1String("wayland")) && WaylandExitMayHang()) {
         std::fflush(nullptr);
         std::_Exit(exitStatus_);
     }
