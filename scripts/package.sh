@@ -14,25 +14,21 @@
 # there with dpkg-buildpackage. The result depends on the commit only: its time
 # is the last commit's, and no path of the build folder stays in it.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=$(realpath -m "${1:-$root/build-package}")
 dist=$(realpath -m "${2:-$root/dist}")
-"$root/scripts/setup.sh"
+install_packages
 
 # The version is project()'s in CMakeLists.txt; debian/changelog must agree.
-version=$(sed -n 's/^project(elipse VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(project_version)
 changelog_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 if [[ -z $version || $version != "$changelog_version" ]]; then
-    echo "package: CMakeLists.txt gives version '$version', debian/changelog '$changelog_version':" \
-        "add a changelog entry for the new version (dch -v VERSION)" >&2
-    exit 1
+    die 1 "CMakeLists.txt gives version '$version', debian/changelog '$changelog_version':" \
+        "add a changelog entry for the new version (dch -v VERSION)"
 fi
 
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-else
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
-fi
+SOURCE_DATE_EPOCH=$(commit_time)
 export SOURCE_DATE_EPOCH
 # Names sort, and files get their modes, the same way on every machine.
 export LC_ALL=C.UTF-8 TZ=UTC
@@ -44,14 +40,7 @@ umask 022
 # dates of the files it embeds, takes SOURCE_DATE_EPOCH instead.)
 source=$build/elipse-$version
 rm -rf "$build"
-mkdir -p "$source"
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$root" ls-files -z --cached --others --exclude-standard |
-        (cd "$root" && while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done) |
-        tar -C "$root" --null --files-from=- -cf - | tar -C "$source" -xf -
-else
-    tar -C "$root" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$source" -xf -
-fi
+copy_source "$source"
 find "$source" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 
 # As many compile jobs as there are cores, unless the caller says otherwise.
@@ -62,5 +51,5 @@ mkdir -p "$dist"
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 for deb in "elipse_${version}_$arch.deb" "elipse-dbgsym_${version}_$arch.deb"; do
     cp "$build/$deb" "$dist/"
-    echo "package: $dist/$deb"
+    log "$dist/$deb"
 done

@@ -4,8 +4,9 @@
 
 # Installs what is missing, builds elipse and starts it on your display.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+install_packages
 "$root/scripts/build.sh"
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
     echo "elipse is built ($root/build/src/app/elipse) but there is no display to show it on:" >&2

@@ -3,9 +3,21 @@
 # SPDX-License-Identifier: MIT
 
 # Installs every Debian package that building, running and testing elipse needs,
-# and the packages named as arguments (what another script needs on top).
-# Safe to run again: packages already present are skipped.
+# and the packages named as arguments (what another script needs on top);
+# with --only, just the packages named (a script's tools on a machine that
+# does not build elipse itself). Safe to run again: packages already present
+# are skipped.
+#
+#     scripts/setup.sh [--only] [PACKAGE...]
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+
+only=no
+if [[ ${1:-} == --only ]]; then
+    only=yes
+    shift
+fi
 
 # The sanitizer runtime must be the one of the clang that is used: the default
 # clang's (libclang-rt-dev follows it), or, when a clang is installed already,
@@ -43,6 +55,7 @@ packages=(
     at-spi2-core python3-pyatspi dbus
     "$@"
 )
+[[ $only == no ]] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,17 +63,12 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
-    echo "setup: all packages present"
+    log "all packages present"
     exit 0
 fi
 
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
-    sudo=(sudo)
-fi
-
-echo "setup: installing ${missing[*]}"
+need_root_or_sudo
+log "installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

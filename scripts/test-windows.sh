@@ -16,26 +16,22 @@
 #    program's header, icon, version and folder; the zip's folder run from
 #    elsewhere; the installer installed with msiexec, the installed program
 #    run, and uninstalled.
+# 4. reproducible: the release built again from a copy of the source without
+#    its history, in another folder: the zip must have the same bytes.
 #
 # Wine runs in prefixes of its own, each a copy of a template made once with
 # wineboot and kept in $ELIPSE_WINDOWS_CACHE (default
 # /var/cache/elipse-windows). Every Wine process and X server a stage starts
 # is ended with it. Prints a summary; the status is non-zero on any failure.
 set -euo pipefail
-
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 build=$root/build-windows
 cache=${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}
-log() { printf 'test-windows: %s\n' "$*" >&2; }
 started=$SECONDS
 
-if [[ ! -f $build/CMakeCache.txt ]]; then
-    log "no Windows build in $build: run scripts/build-windows.sh first"
-    exit 2
-fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-zip_file=$root/dist/elipse-$version-windows-x64.zip
-msi_file=$root/dist/elipse-$version-x64.msi
+[[ -f $build/CMakeCache.txt ]] || die 2 "no Windows build in $build: run scripts/build-windows.sh first"
+windows_release
 
 # --- what the tests need ---------------------------------------------------
 packages=(
@@ -46,37 +42,12 @@ packages=(
     # and compares the zip's folder with the installed one
     unzip
 )
-"$root/scripts/setup.sh" "${packages[@]}"
+install_packages "${packages[@]}"
 
-# No debugging channels (they also carry Debian's hint about a missing
-# 32-bit Wine), no offer to install Mono or Gecko into a new prefix, and no
-# launcher entries for this machine's desktop from what is installed.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-
-# --- the Wine prefix template, made once -----------------------------------
-template=$cache/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')
-if [[ ! -f $template/.complete ]]; then
-    log "making the Wine prefix template once: $template"
-    rm -rf "$template"
-    mkdir -p "$template"
-    WINEPREFIX=$template wine wineboot --init
-    WINEPREFIX=$template wineserver --wait
-    touch "$template/.complete"
-fi
-export ELIPSE_WINE_TEMPLATE=$template
-
+wine_template "$cache"
+export ELIPSE_WINE_TEMPLATE=$wine_template
 run=$(mktemp -d /tmp/elipse-test-windows.XXXXXX)
-# Prefixes are made beside the template, where the hard links work.
-prefix_dir=$(mktemp -d "$cache/wine/run-XXXXXX")
-prefix=$prefix_dir/prefix
-xvfb_pid=
-cleanup() {
-    [[ -d $prefix ]] && WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$run" "$prefix_dir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+on_exit rm -rf "$run"
 
 results=()
 status=0
@@ -85,30 +56,48 @@ stage() { # stage NAME command...: runs one stage and notes its result
     shift
     log "stage $name"
     "$@" 2>&1 | tee "$run/$name.log" || rc=${PIPESTATUS[0]}
-    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s' "$run/$name.log" | tail -1 || true)
-    results+=("$(printf '%-11s %-7s %s' "$name" "$( ((rc == 0)) && echo passed || echo FAILED)" "$line")")
+    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s|^the zip ' "$run/$name.log" | tail -1 || true)
+    results+=("$(printf '%-12s %-7s %s' "$name" "$( ((rc == 0)) && echo passed || echo FAILED)" "$line")")
     ((rc == 0)) || status=1
+}
+
+# The zip built again from a copy of the source without its history, in a
+# folder of its own, has the same bytes as the one in dist/.
+same_zip_elsewhere() {
+    local copy=$run/source second
+    copy_source "$copy"
+    "$copy/scripts/build-windows.sh" >"$run/second-build.log" 2>&1 ||
+        { cat "$run/second-build.log"; return 1; }
+    second=$copy/dist/$(basename "$windows_zip")
+    sha256sum "$windows_zip" "$second"
+    if ! cmp -s "$windows_zip" "$second"; then
+        # Which entries differ, for the report.
+        diff <(unzip -Z -v "$windows_zip" | grep -vE '^(Archive|  (offset|file system or operating system))') \
+            <(unzip -Z -v "$second" | grep -vE '^(Archive|  (offset|file system or operating system))') | head -40
+        echo "the zip differs when built from $copy without history"
+        return 1
+    fi
+    echo "the zip built again elsewhere, without the history, has the same bytes"
 }
 
 # 1. The in-process tests share one prefix and one Xvfb: the Windows-only
 #    test starts the probe on Qt's windows platform, which under Wine is an
 #    X client.
-cp -al "$template" "$prefix"
-# What Wine writes is the registry: each copy gets its own.
-for reg in "$template"/*.reg; do cp --remove-destination "$reg" "$prefix/"; done
-exec {xvfb_out}< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset 2>/dev/null & echo "$!")
-read -r xvfb_pid <&"$xvfb_out"
-read -r display <&"$xvfb_out"
-stage unit env DISPLAY=":$display" WINEPREFIX="$prefix" \
+start_xvfb 1280x800x24
+wine_prefix "$wine_template"
+stage unit env DISPLAY="$xvfb_display" WINEPREFIX="$wine_prefix" \
     ctest --test-dir "$build" -L '^unit$' --output-on-failure --timeout 300 --parallel "$(nproc)"
-WINEPREFIX=$prefix wineserver --kill 2>/dev/null || true
+end_wine "$wine_prefix"
 
 # 2. Each scenario makes its own Xvfb and prefix (harness/session.py).
 stage realwindow ctest --test-dir "$build" -L '^realwindow$' --output-on-failure --timeout 600
 
 # 3. The release as downloaded.
 stage release /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
-    "$root/tests/windows" --zip "$zip_file" --msi "$msi_file" --artifacts "$build/tests/windows/artifacts"
+    "$root/tests/windows" --zip "$windows_zip" --msi "$windows_msi" --artifacts "$build/tests/windows/artifacts"
+
+# 4. The same release from the same source, elsewhere.
+stage reproducible same_zip_elsewhere
 
 elapsed=$((SECONDS - started))
 echo

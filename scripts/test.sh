@@ -6,12 +6,13 @@
 # sanitizer build with the layout fuzzer (scripts/sanitize.sh, build-asan/),
 # then the main build, whose CTest summary ends the output.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+install_packages
 sanitize_status=0
 "$root/scripts/sanitize.sh" || sanitize_status=$?
 if ((sanitize_status != 0)); then
-    echo "test: the sanitizer stage FAILED (status $sanitize_status, see above); the main tests follow" >&2
+    log "the sanitizer stage FAILED (status $sanitize_status, see above); the main tests follow"
 fi
 "$root/scripts/build.sh"
 cd "$root/build"

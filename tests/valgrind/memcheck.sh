@@ -8,27 +8,21 @@
 # passes through the project's own code (src/components, src/app).
 # Usage: memcheck.sh PROGRAM SUPPRESSIONS WORKDIR
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 program=$1 suppressions=$2 work=$3
 mkdir -p "$work"
 log=$work/memcheck.log
 rm -f "$log"
 
-fail() { echo "memcheck: $*" >&2; exit 1; }
+fail() { die 1 "$*"; }
 
-xvfb_pid= app_pid=
-cleanup() {
-    [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 -u "$fd" display || fail "Xvfb did not start"
-exec {fd}<&-
+start_xvfb 1280x1024x24 "$work/xvfb.log"
+app_pid=
+kill_app() { [[ -z $app_pid ]] || kill -KILL "$app_pid" 2>/dev/null || true; }
+on_exit kill_app
 # No session bus: Qt would otherwise try to start one.
-export DISPLAY=:$display XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+export DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
+# Builds Qt for Windows once, from Debian's source package of the installed
+# Qt, with Debian's MinGW-w64 and the installed Qt as its host tools, and
+# prints the folder it is installed in:
+#
+#     scripts/build-qt-windows.sh             # the Qt prefix, made or found
+#     scripts/build-qt-windows.sh --options   # its configure options, one a line
+#
+# It is kept in $ELIPSE_WINDOWS_CACHE (default /var/cache/elipse-windows),
+# in qt/VERSION-KEY, where KEY is taken from the source version, the
+# configure options and the toolchain, so that a change to any of them builds
+# it again. The source stays in src/ beside it (the release's notices come
+# from it). The first build takes 35-40 minutes on two idle cores, more on
+# busy ones. Needs the packages that scripts/build-windows.sh installs.
+set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+cache=${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}
+started=$SECONDS
+
+# Only what elipse and its tests use. Debian's repack drops the tablet
+# headers; Direct2D stays on, as the platform plugin's font database needs
+# DirectWrite.
+qt_options=(
+    -xplatform win32-g++ -qt-host-path /usr -release -shared
+    -nomake examples -nomake tests -no-pkg-config -no-icu -no-opengl -no-dbus
+    -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-xml
+    -no-feature-concurrent -no-feature-tabletevent -no-feature-vulkan -no-libjpeg
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+)
+if [[ ${1:-} == --options ]]; then
+    printf '%s\n' "${qt_options[@]}"
+    exit 0
+fi
+
+need_root_or_sudo
+installed_source qt6-base-dev
+fetch_debian_source "$cache" "$source_package" "$source_version"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+
+toolchain=$root/cmake/mingw64.cmake
+qt_key=$( {
+    echo "$source_package $source_version"
+    printf '%s\n' "${qt_options[@]}"
+    cat "$toolchain"
+    x86_64-w64-mingw32-g++-posix --version | head -1
+} | sha256sum | cut -c1-12)
+qt=$cache/qt/$source_version-$qt_key
+
+if [[ ! -f $qt/.complete ]]; then
+    qt_build=$cache/qt-build/$source_version-$qt_key
+    log "building Qt for Windows into $qt (once; 35-40 minutes on two idle cores)"
+    mkdir -p "$qt_build" "$cache/qt"
+    # Qt's installed toolchain file loads the one Qt was built with: a copy
+    # in the cache outlives this checkout.
+    cp "$toolchain" "$cache/qt/$source_version-$qt_key.toolchain.cmake"
+    if [[ ! -f $qt_build/build.ninja ]]; then
+        (cd "$qt_build" && "$debian_source/configure" -prefix "$qt" "${qt_options[@]}" \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/qt/$source_version-$qt_key.toolchain.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake") >&2
+    fi
+    cmake --build "$qt_build" --parallel "$(nproc)" >&2
+    rm -rf "$qt"
+    cmake --install "$qt_build" >&2
+    touch "$qt/.complete"
+    rm -rf "$qt_build"
+    log "Qt for Windows built after $((SECONDS - started)) s"
+fi
+echo "$qt"

@@ -1,0 +1,231 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash disable=SC2034 # (variables set for the scripts)
+
+# The steps that elipse's scripts share, sourced by each of them (which sets
+# its own shell options):
+#
+#     . "$(dirname "$0")/lib.sh"
+#
+# Sets root (the checkout this file is in) and log_prefix (the script's name,
+# which a script may change), and gives: logging and errors; root and sudo;
+# Debian packages through setup.sh; commands run at exit; a private Xvfb;
+# Wine prefixes; the project's version, its time and the Windows release's
+# file names; Debian source packages fetched as this machine's apt would.
+
+scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$scripts_dir/.." && pwd)
+log_prefix=$(basename "$0" .sh)
+
+# --- messages ------------------------------------------------------------------
+log() { printf '%s: %s\n' "$log_prefix" "$*" >&2; }
+die() { # die STATUS message...
+    local status=$1
+    shift
+    log "$*"
+    exit "$status"
+}
+
+# --- root ----------------------------------------------------------------------
+# as_root: what runs a command as root (nothing when this is root, or sudo).
+as_root=()
+need_root_or_sudo() {
+    if ((EUID != 0)); then
+        command -v sudo >/dev/null || die 1 "run as root or install sudo"
+        as_root=(sudo)
+    fi
+}
+need_root() { # need_root why
+    ((EUID == 0)) || die 2 "must run as root ($*)"
+}
+
+# --- packages ------------------------------------------------------------------
+# install_packages [--only] PACKAGE...: everything elipse needs and the
+# packages named, or (--only) just those; what is present is skipped.
+install_packages() { "$scripts_dir/setup.sh" "$@"; }
+
+# --- at exit -------------------------------------------------------------------
+# on_exit command [argument...]: runs the command when the script ends, however
+# it ends (an interrupt ends it with status 130); the last one given runs
+# first. A failing command does not stop the others.
+exit_commands=()
+on_exit() {
+    local command
+    printf -v command '%q ' "$@"
+    exit_commands+=("$command")
+    if ((${#exit_commands[@]} == 1)); then
+        trap run_exit_commands EXIT
+        trap 'exit 130' INT TERM
+    fi
+}
+run_exit_commands() {
+    local i
+    for ((i = ${#exit_commands[@]} - 1; i >= 0; i--)); do
+        eval "${exit_commands[i]}" || true
+    done
+}
+# stop_process PID: ends a process this shell started and waits for it.
+stop_process() {
+    kill "$1" 2>/dev/null || return 0
+    wait "$1" 2>/dev/null || true
+}
+
+# --- a private X server ----------------------------------------------------------
+# start_xvfb SCREEN [LOG]: an Xvfb on a free display, with a screen of SCREEN
+# (such as 1280x800x24), accepting clients when this returns: it writes its
+# display's number to a pipe once it does (-displayfd). Sets xvfb_display (such
+# as :1) and xvfb_pid; the server ends at exit.
+start_xvfb() {
+    local screen=$1 output=${2:-/dev/null} fd number
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp -noreset >"$output" 2>&1 &
+    xvfb_pid=$!
+    on_exit stop_process "$xvfb_pid"
+    read -r -t 60 -u "$fd" number || die 1 "Xvfb did not start (its output: $output)"
+    exec {fd}<&-
+    xvfb_display=:$number
+}
+
+# --- Wine ------------------------------------------------------------------------
+# wine_template CACHE: sets wine_template to a Wine prefix made by wineboot,
+# once per Wine version, in CACHE/wine. From here on Wine has no debugging
+# channels (they also carry Debian's hint about a missing 32-bit Wine), makes
+# no offer to install Mono or Gecko into a new prefix, and no launcher
+# entries for this machine's desktop from what is installed.
+wine_template() {
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    wine_template=$1/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')
+    if [[ ! -f $wine_template/.complete ]]; then
+        log "making the Wine prefix template once: $wine_template"
+        rm -rf "$wine_template"
+        mkdir -p "$wine_template"
+        WINEPREFIX=$wine_template wine wineboot --init
+        WINEPREFIX=$wine_template wineserver --wait
+        touch "$wine_template/.complete"
+    fi
+}
+
+# wine_prefix TEMPLATE: sets wine_prefix to a new prefix, a copy of the
+# template beside it: what Wine writes, the registry, copied; every other file
+# a hard link (a copy where links cannot be made). At exit its Wine processes
+# end and it is removed.
+wine_prefix() {
+    local template=$1 folder
+    folder=$(mktemp -d "$(dirname "$template")/run-XXXXXX")
+    wine_prefix=$folder/prefix
+    on_exit remove_wine_prefix "$wine_prefix"
+    cp -al "$template" "$wine_prefix" 2>/dev/null || {
+        rm -rf "$wine_prefix"
+        cp -a "$template" "$wine_prefix"
+    }
+    local reg
+    for reg in "$template"/*.reg; do cp --remove-destination "$reg" "$wine_prefix/"; done
+}
+# end_wine PREFIX: ends every Wine process of a prefix.
+end_wine() { WINEPREFIX=$1 wineserver --kill 2>/dev/null || true; }
+remove_wine_prefix() {
+    [[ -d $1 ]] && end_wine "$1"
+    rm -rf "$(dirname "$1")"
+}
+
+# --- the project -----------------------------------------------------------------
+# project_version [ROOT]: project()'s version in CMakeLists.txt, the one every
+# release of elipse carries.
+project_version() {
+    sed -n 's/^project(elipse VERSION \([0-9.]*\).*/\1/p' "${1:-$root}/CMakeLists.txt"
+}
+
+# changelog_time [ROOT]: the time of debian/changelog's latest entry, in
+# seconds since 1970: a time the source itself carries, with or without its
+# history.
+changelog_time() {
+    dpkg-parsechangelog -l "${1:-$root}/debian/changelog" -S Timestamp
+}
+
+# commit_time [ROOT]: the last commit's time, or the changelog's where the
+# source has no history (a source tarball).
+commit_time() {
+    if git -C "${1:-$root}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "${1:-$root}" log -1 --format=%ct
+    else
+        changelog_time "$@"
+    fi
+}
+
+# copy_source [ROOT] DEST: the files of a checkout as they are now (tracked or
+# new, never ignored ones such as build folders; without a history, all but
+# build folders and dist/) copied into DEST. The copy has no history.
+copy_source() {
+    local from=$root
+    (($# == 2)) && from=$1 && shift
+    mkdir -p "$1"
+    if git -C "$from" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$from" ls-files -z --cached --others --exclude-standard |
+            (cd "$from" && while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done) |
+            tar -C "$from" --null --files-from=- -cf - | tar -C "$1" -xf -
+    else
+        tar -C "$from" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$1" -xf -
+    fi
+}
+
+# windows_release [ROOT]: sets version, windows_name (the folder the zip
+# holds), windows_zip and windows_msi (their paths in dist/).
+windows_release() {
+    version=$(project_version "$@")
+    windows_name=elipse-$version-windows-x64
+    windows_zip=${1:-$root}/dist/$windows_name.zip
+    windows_msi=${1:-$root}/dist/elipse-$version-x64.msi
+}
+
+# --- Debian's source packages ------------------------------------------------------
+# fetch_debian_source CACHE PACKAGE VERSION: sets debian_source to the folder
+# that holds the source package unpacked, CACHE/src/PACKAGE-VERSION, fetching
+# it the first time. The private apt state in CACHE/apt has deb-src entries
+# made from this machine's Debian entries, with their type changed: the
+# source comes from the same mirror and is checked with the same keys as its
+# packages.
+fetch_debian_source() {
+    local cache=$1 package=$2 version=$3
+    local apt_dir=$cache/apt unpack entry file index
+    debian_source=$cache/src/$package-$version
+    mkdir -p "$cache/src" 2>/dev/null ||
+        die 2 "cannot write $cache: run as root, or choose a folder of yours"
+    if [[ ! -d $debian_source/debian ]]; then
+        rm -rf "$apt_dir"
+        mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache"
+        : >"$apt_dir/sources.list"
+        # The origin comes from the downloaded lists, which a new machine lacks.
+        [[ -n $(debian_entries) ]] || "${as_root[@]}" apt-get update -qq
+        while read -r entry; do
+            file=${entry%:*} index=${entry##*:}
+            if [[ $file == *.sources ]]; then
+                awk -v RS= -v n="$index" 'NR == n' "$file" | sed 's/^Types:.*/Types: deb-src/'
+                echo
+            else
+                sed -n "${index}p" "$file" | sed 's/^deb /deb-src /' >>"$apt_dir/sources.list"
+            fi
+        done < <(debian_entries) >"$apt_dir/sources.list.d/debian-src.sources"
+        local apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list"
+            -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+            -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
+            -o APT::Sandbox::User="$(id -un)")
+        log "fetching the source of $package $version"
+        apt-get "${apt_private[@]}" update -qq
+        unpack=$(mktemp -d "$cache/src/unpack.XXXXXX")
+        (cd "$unpack" && apt-get "${apt_private[@]}" source -qq "$package=$version")
+        rm -rf "$debian_source"
+        mv "$unpack/$package"-*/ "$debian_source"
+        rm -rf "$unpack"
+    fi
+}
+# This machine's apt source entries from Debian, as FILE:INDEX.
+debian_entries() {
+    apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Target-Of: deb' | sort -u
+}
+
+# installed_source PACKAGE: sets source_package and source_version to the
+# source package that the installed PACKAGE was built from.
+installed_source() {
+    source_package=$(dpkg-query -W -f='${source:Package}' "$1")
+    source_version=$(dpkg-query -W -f='${source:Version}' "$1")
+}
