@@ -9,19 +9,17 @@
 #
 # The compiler is Debian's emscripten, which works offline from its prebuilt
 # system libraries. Qt's source is Debian's source package of the installed
-# Qt, the one the Windows build fetches (scripts/build-windows.sh), read from
-# $ELIPSE_QT_SOURCE (default: where build-windows.sh keeps it), never
-# written. Qt is built statically with only what elipse uses, and kept in
+# Qt, fetched once into the Windows build's cache and shared with it
+# (or $ELIPSE_QT_SOURCE, an unpacked copy), never written. Qt is built statically with only what elipse uses, and kept in
 # $ELIPSE_WEB_CACHE (default /var/cache/elipse-web), keyed on the source
 # version, the configure options and the toolchain, so a change to any of
 # them builds it again: about 15 minutes on two idle cores, 40 on busy ones.
 set -euo pipefail
-
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
 jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
-log() { printf 'build-qt-web: %s\n' "$*" >&2; }
 started=$SECONDS
 stage_started=$SECONDS
 stage_done() {
@@ -36,7 +34,7 @@ packages=(
     # the font the desktop shows, given to the page (src/components)
     fonts-dejavu-core
 )
-"$root/scripts/setup.sh" "${packages[@]}" >&2
+install_packages "${packages[@]}" >&2
 
 # --- an emsdk layout around Debian's emscripten -----------------------------
 # Qt looks for emscripten the way emsdk installs it: $EMSDK/.emscripten names
@@ -45,10 +43,8 @@ packages=(
 # layout, pointing at Debian's files.
 emsdk=$cache/emsdk
 debian_emscripten=/usr/share/emscripten
-mkdir -p "$emsdk/upstream/emscripten/cmake/Modules/Platform" 2>/dev/null || {
-    log "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
-    exit 2
-}
+mkdir -p "$emsdk/upstream/emscripten/cmake/Modules/Platform" 2>/dev/null ||
+    die 2 "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
 sed "s|^EMSCRIPTEN_ROOT = .*|EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten' # directory|" \
     "$debian_emscripten/.emscripten" >"$emsdk/.emscripten"
 ln -sfn /usr/bin/emcc "$emsdk/upstream/emscripten/emcc"
@@ -64,15 +60,19 @@ export NODE_PATH=/usr/share/nodejs
 emcc_version=$(emcc --version | head -1)
 
 # --- Qt's source -------------------------------------------------------------
-qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
-qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-src=${ELIPSE_QT_SOURCE:-/var/cache/elipse-windows/src/$qt_source_package-$qt_source_version}
-if [[ ! -x $src/configure ]]; then
-    log "no Qt source at $src: scripts/build-windows.sh fetches Debian's source package"
-    log "$qt_source_package $qt_source_version there (or set ELIPSE_QT_SOURCE to an unpacked copy)"
-    exit 2
+# Debian's source package of the installed Qt, fetched once and shared with
+# the Windows build's cache.
+need_root_or_sudo
+installed_source qt6-base-dev
+qt_source_package=$source_package qt_source_version=$source_version
+if [[ -n ${ELIPSE_QT_SOURCE:-} ]]; then
+    src=$ELIPSE_QT_SOURCE
+else
+    fetch_debian_source "${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}" "$source_package" "$source_version"
+    src=$debian_source
 fi
+[[ -x $src/configure ]] || die 2 "no Qt source at $src"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # --- Qt for WebAssembly --------------------------------------------------------
 # Static (the browser loads one module), without threads (they would need

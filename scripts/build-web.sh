@@ -14,18 +14,14 @@
 #
 #     cd build-web/stage/elipse-VERSION-web && python3 -m http.server --bind 127.0.0.1
 set -euo pipefail
-
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
 jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
-log() { printf 'build-web: %s\n' "$*" >&2; }
 started=$SECONDS
 
-packages=(
-    # the zip
-    zip
-)
-"$root/scripts/setup.sh" "${packages[@]}"
+# the zip
+install_packages zip
 
 # Qt for WebAssembly, and the environment its emscripten runs in.
 qt=$("$root/scripts/build-qt-web.sh")
@@ -45,7 +41,7 @@ build=$root/build-web
     -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(project_version)
 name=elipse-$version-web
 stage=$build/stage/$name
 rm -rf "$build/stage"
@@ -54,9 +50,8 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 # --- what the licences of the parts built into the program ask for ---------
 # Qt is linked in statically: under the LGPL the user may relink the program
 # with a Qt of their own, which this script does from elipse's source.
-qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
-qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-qt_source=${ELIPSE_QT_SOURCE:-/var/cache/elipse-windows/src/$qt_source_package-$qt_source_version}
+installed_source qt6-base-dev
+qt_source=${ELIPSE_QT_SOURCE:-${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}/src/$source_package-$source_version}
 licences=$stage/licenses
 mkdir -p "$licences"
 cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0-only.txt"
@@ -64,39 +59,16 @@ cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
 cp "$qt_source/debian/copyright" "$licences/Qt-copyright.txt"
 cp /usr/share/doc/emscripten/copyright "$licences/Emscripten-copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$licences/DejaVu-fonts-copyright.txt"
-contact=$(sed -n 's/^Upstream-Contact: .*<\(.*\)>/\1/p' "$root/.reuse/dep5")
-cat >"$stage/THIRD-PARTY-NOTICES.txt" <<NOTICES
-elipse $version for the web browser: third-party parts
-
-elipse itself is under the MIT licence; its source, with scripts/build-web.sh
-that makes this folder, is elipse's source release.
-
-elipse.wasm holds the Qt libraries (Qt Core, Qt Gui, Qt Widgets and the
-WebAssembly platform), linked statically, used under the GNU Lesser General
-Public License version 3 (licenses/Qt-LGPL-3.0-only.txt, which builds on
-licenses/Qt-GPL-3.0-only.txt). The copyright of Qt and of the code built into
-it (FreeType, HarfBuzz, libpng, zlib, PCRE2, double-conversion and others) is
-listed in licenses/Qt-copyright.txt. You may relink elipse with your own build
-of the same Qt version: scripts/build-qt-web.sh and scripts/build-web.sh in
-elipse's source do it. Qt's source is Debian's source package
-$qt_source_package, version $qt_source_version, unchanged:
-
-    apt-get source $qt_source_package=$qt_source_version
-
-For three years from the release of this version, the elipse developers send
-this source to anyone who asks at $contact.
-
-elipse.wasm also holds the fonts Bitstream Vera Sans and DejaVu Sans (Qt's
-copies, and Debian's fonts-dejavu-core), under the Bitstream Vera Fonts
-licence (licenses/DejaVu-fonts-copyright.txt), and Emscripten's runtime and C
-and C++ libraries (musl, libc++, libc++abi; MIT-style terms), which elipse.js
-is made from too (licenses/Emscripten-copyright.txt).
-NOTICES
+fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
+    "VERSION=$version" \
+    "QT_SOURCE_PACKAGE=$source_package" \
+    "QT_SOURCE_VERSION=$source_version" \
+    "CONTACT=$(project_contact)" >"$stage/THIRD-PARTY-NOTICES.txt"
 
 # --- the zip -------------------------------------------------------------------
-# Reproducible: every file dated at the last commit, in a fixed order.
-epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
-find "$stage" -exec touch -h -d "@$epoch" {} +
+# Reproducible: every file dated at the source's own time (debian/changelog's
+# latest entry, there with or without the history), in a fixed order.
+find "$stage" -exec touch -h -d "@$(changelog_time)" {} +
 mkdir -p "$root/dist"
 zip_file=$root/dist/$name.zip
 rm -f "$zip_file"

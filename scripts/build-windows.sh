@@ -90,17 +90,13 @@ wrapped_options() {
     done < <("$scripts_dir/build-qt-windows.sh" --options)
     echo "   $line"
 }
-notice=$(<"$root/packaging/windows/THIRD-PARTY-NOTICES.txt.in")
-for field in \
+notice=$(fill_template "$root/packaging/windows/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
     "COMPILER=$(x86_64-w64-mingw32-g++-posix --version | head -1)" \
     "QT_OPTIONS=$(wrapped_options)" \
-    "CONTACT=$(sed -n 's/^Upstream-Contact: .*<\(.*\)>/\1/p' "$root/.reuse/dep5")"; do
-    notice=${notice//"@${field%%=*}@"/"${field#*=}"}
-done
-[[ $notice != *@[A-Z_]*@* ]] || die 1 "a field of THIRD-PARTY-NOTICES.txt.in is left unfilled"
+    "CONTACT=$(project_contact)")
 # Windows' line ends.
 printf '%s\n' "$notice" | sed 's/$/\r/' >"$stage/THIRD-PARTY-NOTICES.txt"
 

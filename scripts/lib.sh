@@ -177,6 +177,24 @@ windows_release() {
     windows_msi=${1:-$root}/dist/elipse-$version-x64.msi
 }
 
+# fill_template FILE FIELD=value...: FILE's text with each @FIELD@ replaced
+# by its value; a field left unfilled is an error.
+fill_template() {
+    local file=$1 text field
+    text=$(<"$file")
+    shift
+    for field; do
+        text=${text//"@${field%%=*}@"/"${field#*=}"}
+    done
+    [[ $text != *@[A-Z_]*@* ]] || die 1 "a field of $(basename "$file") is left unfilled"
+    printf '%s\n' "$text"
+}
+
+# project_contact: the address the project answers at (.reuse/dep5).
+project_contact() {
+    sed -n 's/^Upstream-Contact: .*<\(.*\)>/\1/p' "$root/.reuse/dep5"
+}
+
 # --- Debian's source packages ------------------------------------------------------
 # fetch_debian_source CACHE PACKAGE VERSION: sets debian_source to the folder
 # that holds the source package unpacked, CACHE/src/PACKAGE-VERSION, fetching
