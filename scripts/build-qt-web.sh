@@ -84,12 +84,7 @@ qt_options=(
     -no-feature-thread -no-feature-network -no-feature-sql -no-feature-printsupport
     -no-feature-xml -no-feature-concurrent -no-feature-testlib
 )
-qt_key=$( {
-    echo "$qt_source_package $qt_source_version"
-    printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain"
-    echo "$emcc_version"
-} | sha256sum | cut -c1-12)
+qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
 qt=$cache/qt/$qt_source_version-$qt_key
 
 if [[ ! -f $qt/.complete ]]; then

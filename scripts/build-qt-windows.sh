@@ -42,12 +42,7 @@ fetch_debian_source "$cache" "$source_package" "$source_version"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 toolchain=$root/cmake/mingw64.cmake
-qt_key=$( {
-    echo "$source_package $source_version"
-    printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain"
-    x86_64-w64-mingw32-g++-posix --version | head -1
-} | sha256sum | cut -c1-12)
+qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | head -1)" "${qt_options[@]}")
 qt=$cache/qt/$source_version-$qt_key
 
 if [[ ! -f $qt/.complete ]]; then

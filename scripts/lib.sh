@@ -241,6 +241,21 @@ debian_entries() {
     apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Target-Of: deb' | sort -u
 }
 
+# qt_cache_key TOOLCHAIN COMPILER OPTION...: the key a Qt build is cached
+# under: a digest of the source package ($source_package, $source_version,
+# from installed_source), the configure options, the toolchain file's text
+# and the compiler's version line. A change to any of them builds Qt again.
+qt_cache_key() {
+    local toolchain=$1 compiler=$2
+    shift 2
+    {
+        echo "$source_package $source_version"
+        printf '%s\n' "$@"
+        cat "$toolchain"
+        echo "$compiler"
+    } | sha256sum | cut -c1-12
+}
+
 # installed_source PACKAGE: sets source_package and source_version to the
 # source package that the installed PACKAGE was built from.
 installed_source() {
