@@ -21,11 +21,6 @@ cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
 jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
 started=$SECONDS
-stage_started=$SECONDS
-stage_done() {
-    log "$1 took $((SECONDS - stage_started)) s"
-    stage_started=$SECONDS
-}
 
 # --- what the build needs --------------------------------------------------
 packages=(
@@ -64,7 +59,6 @@ emcc_version=$(emcc --version | head -1)
 # the Windows build's cache.
 need_root_or_sudo
 installed_source qt6-base-dev
-qt_source_package=$source_package qt_source_version=$source_version
 if [[ -n ${ELIPSE_QT_SOURCE:-} ]]; then
     src=$ELIPSE_QT_SOURCE
 else
@@ -72,7 +66,6 @@ else
     src=$debian_source
 fi
 [[ -x $src/configure ]] || die 2 "no Qt source at $src"
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # --- Qt for WebAssembly --------------------------------------------------------
 # Static (the browser loads one module), without threads (they would need
@@ -85,27 +78,11 @@ qt_options=(
     -no-feature-xml -no-feature-concurrent -no-feature-testlib
 )
 qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
-qt=$cache/qt/$qt_source_version-$qt_key
+qt=$cache/qt/$source_version-$qt_key
 
 if [[ ! -f $qt/.complete ]]; then
-    qt_build=$cache/qt-build/$qt_source_version-$qt_key
-    log "building Qt for WebAssembly into $qt (once) with $emcc_version"
-    mkdir -p "$qt_build" "$cache/qt"
-    if [[ ! -f $qt_build/build.ninja ]]; then
-        log "configuring (about 5 minutes on two idle cores)"
-        (cd "$qt_build" && "$src/configure" -prefix "$qt" "${qt_options[@]}" \
-            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake") >&2
-        stage_done "configure"
-    fi
-    log "compiling with $jobs jobs (about 10 minutes on two idle cores)"
-    cmake --build "$qt_build" --parallel "$jobs" >&2
-    stage_done "compile"
-    rm -rf "$qt"
-    cmake --install "$qt_build" >/dev/null
-    touch "$qt/.complete"
-    rm -rf "$qt_build"
-    stage_done "install"
+    log "building Qt for WebAssembly into $qt (once: about 15 minutes on two idle cores) with $emcc_version"
+    build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$src" "$toolchain" "$jobs" "${qt_options[@]}"
     log "Qt for WebAssembly built after $((SECONDS - started)) s"
 fi
 echo "$qt"

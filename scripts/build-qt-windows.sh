@@ -39,29 +39,19 @@ fi
 need_root_or_sudo
 installed_source qt6-base-dev
 fetch_debian_source "$cache" "$source_package" "$source_version"
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 toolchain=$root/cmake/mingw64.cmake
 qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | head -1)" "${qt_options[@]}")
 qt=$cache/qt/$source_version-$qt_key
 
 if [[ ! -f $qt/.complete ]]; then
-    qt_build=$cache/qt-build/$source_version-$qt_key
     log "building Qt for Windows into $qt (once; 35-40 minutes on two idle cores)"
-    mkdir -p "$qt_build" "$cache/qt"
+    mkdir -p "$cache/qt"
     # Qt's installed toolchain file loads the one Qt was built with: a copy
     # in the cache outlives this checkout.
     cp "$toolchain" "$cache/qt/$source_version-$qt_key.toolchain.cmake"
-    if [[ ! -f $qt_build/build.ninja ]]; then
-        (cd "$qt_build" && "$debian_source/configure" -prefix "$qt" "${qt_options[@]}" \
-            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/qt/$source_version-$qt_key.toolchain.cmake" \
-            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake") >&2
-    fi
-    cmake --build "$qt_build" --parallel "$(nproc)" >&2
-    rm -rf "$qt"
-    cmake --install "$qt_build" >&2
-    touch "$qt/.complete"
-    rm -rf "$qt_build"
+    build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$debian_source" \
+        "$cache/qt/$source_version-$qt_key.toolchain.cmake" "$(nproc)" "${qt_options[@]}"
     log "Qt for Windows built after $((SECONDS - started)) s"
 fi
 echo "$qt"

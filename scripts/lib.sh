@@ -256,6 +256,32 @@ qt_cache_key() {
     } | sha256sum | cut -c1-12
 }
 
+# build_qt QT BUILD SOURCE TOOLCHAIN JOBS OPTION...: Qt from SOURCE, with
+# the installed Qt as its host tools, configured once in BUILD with the
+# options and the toolchain file, compiled, installed into QT and marked
+# complete (QT/.complete); BUILD is removed then. A build cut short goes on
+# where it stopped. Says how long each stage took.
+build_qt() {
+    local qt=$1 build=$2 source=$3 toolchain=$4 jobs=$5 stage=$SECONDS
+    shift 5
+    mkdir -p "$build" "$(dirname "$qt")"
+    if [[ ! -f $build/build.ninja ]]; then
+        log "configuring Qt"
+        (cd "$build" && "$source/configure" -prefix "$qt" "$@" \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") >&2
+        log "configure took $((SECONDS - stage)) s"
+        stage=$SECONDS
+    fi
+    log "compiling Qt with $jobs jobs"
+    cmake --build "$build" --parallel "$jobs" >&2
+    log "compile took $((SECONDS - stage)) s"
+    rm -rf "$qt"
+    cmake --install "$build" >/dev/null
+    touch "$qt/.complete"
+    rm -rf "$build"
+}
+
 # installed_source PACKAGE: sets source_package and source_version to the
 # source package that the installed PACKAGE was built from.
 installed_source() {
