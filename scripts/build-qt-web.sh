@@ -52,7 +52,7 @@ export EMSDK=$emsdk
 export EMSDK_PYTHON=/usr/bin/python3
 # The compiler's JavaScript tools need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs
-emcc_version=$(emcc --version | head -1)
+emcc_version=$(emcc --version | sed -n 1p) # all read: emcc fails on a closed pipe
 
 # --- Qt's source -------------------------------------------------------------
 # Debian's source package of the installed Qt, fetched once and shared with
