@@ -33,7 +33,6 @@ def pytest_addoption(parser):
     group.addoption("--artifacts", default=os.path.join(os.getcwd(), "artifacts"),
                     help="where screenshots of a failed run go")
     group.addoption("--screenshot", help="write the window after the 10-circle click here (startup_click)")
-    group.addoption("--deadline", type=int, help="the same as --timeout (seconds one test may run)")
     group.addoption("--events", type=int, default=int(os.environ.get("STORM_EVENTS", 20000)),
                     help="storm: X input events to send")
     group.addoption("--seed", type=int,
@@ -45,9 +44,6 @@ def pytest_addoption(parser):
 
 @pytest.hookimpl(tryfirst=True)
 def pytest_configure(config):
-    if config.getoption("--deadline"):
-        config.option.timeout = config.getoption("--deadline")
-
     def terminated(signum, frame):
         raise Terminated("terminated")
     signal.signal(signal.SIGTERM, terminated)
