@@ -70,6 +70,24 @@ stop_process() {
     wait "$1" 2>/dev/null || true
 }
 
+# --- a test script's stages ------------------------------------------------------
+# stage NAME command...: runs one stage of a test script, its output also in
+# $stage_logs/NAME.log, and notes its result (with the last summary line of
+# pytest, CTest or a zip check) for stage_summary; stage_status is 1 once a
+# stage has failed.
+stage_results=()
+stage_status=0
+stage() {
+    local name=$1 rc=0 line
+    shift
+    log "stage $name"
+    "$@" 2>&1 | tee "$stage_logs/$name.log" || rc=${PIPESTATUS[0]}
+    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s|^the zip ' "$stage_logs/$name.log" | tail -1 || true)
+    stage_results+=("$(printf '%-22s %-7s %s' "$name" "$( ((rc == 0)) && echo passed || echo FAILED)" "$line")")
+    ((rc == 0)) || stage_status=1
+}
+stage_summary() { printf '%s\n' "${stage_results[@]}"; }
+
 # --- a private X server ----------------------------------------------------------
 # start_xvfb SCREEN [LOG]: an Xvfb on a free display, with a screen of SCREEN
 # (such as 1280x800x24), accepting clients when this returns: it writes its

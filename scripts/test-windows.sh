@@ -49,17 +49,7 @@ export ELIPSE_WINE_TEMPLATE=$wine_template
 run=$(mktemp -d /tmp/elipse-test-windows.XXXXXX)
 on_exit rm -rf "$run"
 
-results=()
-status=0
-stage() { # stage NAME command...: runs one stage and notes its result
-    local name=$1 rc=0 line
-    shift
-    log "stage $name"
-    "$@" 2>&1 | tee "$run/$name.log" || rc=${PIPESTATUS[0]}
-    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s|^the zip ' "$run/$name.log" | tail -1 || true)
-    results+=("$(printf '%-12s %-7s %s' "$name" "$( ((rc == 0)) && echo passed || echo FAILED)" "$line")")
-    ((rc == 0)) || status=1
-}
+stage_logs=$run
 
 # The zip built again from a copy of the source without its history, in a
 # folder of its own, has the same bytes as the one in dist/.
@@ -102,7 +92,7 @@ stage reproducible same_zip_elsewhere
 elapsed=$((SECONDS - started))
 echo
 echo "=== test-windows: summary ==="
-printf '%s\n' "${results[@]}"
+stage_summary
 printf 'elipse %s for Windows under %s: status %d after %dm%02ds\n' \
-    "$version" "$(wine --version)" "$status" $((elapsed / 60)) $((elapsed % 60))
-exit "$status"
+    "$version" "$(wine --version)" "$stage_status" $((elapsed / 60)) $((elapsed % 60))
+exit "$stage_status"
