@@ -25,6 +25,9 @@ class Backend:
     close_how = None             # what close_window() does, in words
     app_id_from = None           # what in a launcher entry the window's id must match
     linux_desktop = False        # the Linux desktops' services (AT-SPI) are there
+    resizable = True             # the user can give the window another size
+    # The ways a user or the system ends the program here (scenarios' QUITS).
+    ends_by = ("close", "ctrl+q", "terminate", "interrupt")
 
     def __init__(self, session):
         self.s = session
@@ -55,8 +58,16 @@ class Backend:
         painted and on the screen; `since` marks the records at its start."""
         raise NotImplementedError
 
+    def ended(self):
+        """The program's exit status once it has ended, else None."""
+        return self.s.proc.poll()
+
     def stop(self):
         """Ends what start() started."""
+
+    def keep(self, folder):
+        """Keeps in the folder what the platform tells of a failed run
+        (the session keeps its screenshots and the program's output)."""
 
     def form_id(self):
         """The main window's id in the X server's records, or None."""

@@ -151,11 +151,12 @@ class Session:
         if self.log is not None:  # the program's output: under Wayland, its protocol log
             with open(os.path.join(self.artifacts, self.name + "-output.txt"), "w") as f:
                 f.write(self.output())
+        self.backend.keep(self.artifacts)
         print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
 
     # -- waiting
     def alive(self):
-        return self.proc.poll() is None
+        return self.backend.ended() is None
 
     def wait_for(self, probe, timeout, what, interval=0.02):
         deadline = time.monotonic() + timeout
@@ -163,9 +164,9 @@ class Session:
             value = probe()
             if value:
                 return value
-            if self.proc is not None and self.proc.poll() is not None:
+            if self.proc is not None and self.backend.ended() is not None:
                 raise ScenarioFailure("program ended (status %s) while waiting for: %s"
-                                      % (self.proc.returncode, what))
+                                      % (self.backend.ended(), what))
             if time.monotonic() > deadline:
                 raise ScenarioFailure("timed out after %.1f s waiting for: %s" % (timeout, what))
             time.sleep(interval)
@@ -284,7 +285,7 @@ class Session:
                            input=script.encode() if script is not None else None,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         if r.returncode != 0:
-            state = ("running" if self.alive() else "ended with status %s" % self.proc.returncode)
+            state = ("running" if self.alive() else "ended with status %s" % self.backend.ended())
             raise ScenarioFailure("xdotool %s failed (the program %s): %s"
                                   % (args[0], state, r.stderr.decode(errors="replace").strip()[-300:]))
 
@@ -322,10 +323,12 @@ class Session:
         self.backend.interrupt()
 
     def wait_exit(self, timeout=10, request="the quit request"):
-        try:
-            self.exit_status = self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise ScenarioFailure("program still running %d s after %s" % (timeout, request)) from None
+        deadline = time.monotonic() + timeout
+        while self.backend.ended() is None:
+            if time.monotonic() > deadline:
+                raise ScenarioFailure("program still running %d s after %s" % (timeout, request))
+            time.sleep(0.02)
+        self.exit_status = self.backend.ended()
         return self.exit_status
 
     def output(self):

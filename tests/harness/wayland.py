@@ -23,6 +23,29 @@ DECORATION = (3, 30, 3, 3)
 TOOLTIP_BORDER = b"\0" * 3 * 40
 
 
+def tooltip_in_picture(s, origin, cx, cy):
+    """Where a tooltip is seen only in the picture: its black border near
+    client point (cx, cy) of a window whose client area starts at `origin`
+    on the screen. Its screen rectangle, or None."""
+    ox, oy = origin
+    area = (max(0, ox + cx - 40), max(0, oy + cy - 10), 400, 80)
+    img = s.grab(area)
+    data, stride = img.tobytes(), 3 * img.width
+    edges = []  # rows crossed by a black line longer than any text stroke: the border's top and bottom
+    for y in range(img.height):
+        at = data.find(TOOLTIP_BORDER, y * stride, (y + 1) * stride)
+        while at >= 0 and at % 3:
+            at = data.find(TOOLTIP_BORDER, at + 1, (y + 1) * stride)
+        if at >= 0:
+            edges.append((y, at % stride // 3))
+    if len(edges) < 2:
+        return None
+    (top, x), (bottom, _) = edges[0], edges[-1]
+    row = data[top * stride:(top + 1) * stride]
+    width = len(row[x * 3:]) // 3 - len(row[x * 3:].lstrip(b"\0")) // 3
+    return area[0] + x, area[1] + top, width, bottom - top + 1
+
+
 class Wayland(Backend):
     platform = "wayland"
     tools = Backend.tools + ("weston",)
@@ -98,24 +121,7 @@ class Wayland(Backend):
         return ids[-1] if ids else None
 
     def tooltip_near(self, cx, cy):
-        """A tooltip is seen in the picture: its black border near the point."""
-        ox, oy = self.area[:2]
-        area = (max(0, ox + cx - 40), max(0, oy + cy - 10), 400, 80)
-        img = self.s.grab(area)
-        data, stride = img.tobytes(), 3 * img.width
-        edges = []  # rows crossed by a black line longer than any text stroke: the border's top and bottom
-        for y in range(img.height):
-            at = data.find(TOOLTIP_BORDER, y * stride, (y + 1) * stride)
-            while at >= 0 and at % 3:
-                at = data.find(TOOLTIP_BORDER, at + 1, (y + 1) * stride)
-            if at >= 0:
-                edges.append((y, at % stride // 3))
-        if len(edges) < 2:
-            return None
-        (top, x), (bottom, _) = edges[0], edges[-1]
-        row = data[top * stride:(top + 1) * stride]
-        width = len(row[x * 3:]) // 3 - len(row[x * 3:].lstrip(b"\0")) // 3
-        return area[0] + x, area[1] + top, width, bottom - top + 1
+        return tooltip_in_picture(self.s, self.area[:2], cx, cy)
 
     def assert_no_error_box(self):
         toplevels = self.s.output().count(".get_toplevel(")

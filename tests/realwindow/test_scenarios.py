@@ -280,6 +280,8 @@ def test_resize(session, platform):
     """The slider set with keys, a click, then resizes: each paints a new
     batch drawn over the new client size; the status bar follows."""
     s = session
+    if not s.backend.resizable:  # a page's window has the page's size, set by the page
+        pytest.skip("the window cannot be resized on %s" % platform)
     gen = model.Generator()
     bg, _ = startup_picture(s)
     s.backend.make_room()
@@ -509,19 +511,21 @@ def test_hints_hidden(session, platform, how, kind, point, action, undo):
 # ------------------------------------------------------------------ ending
 
 QUITS = [
-    # what, how the session sends it
-    ("closing the window", lambda s: s.close_window()),
-    ("Ctrl+Q", lambda s: s.key("ctrl+q")),
-    ("the system's end request (SIGTERM; Windows: the session's end)", lambda s: s.terminate()),
-    ("Ctrl+C where it was started (SIGINT; Windows: the console's Ctrl+C)", lambda s: s.interrupt()),
+    # back-ends' name for it, what, how the session sends it
+    ("close", "closing the window", lambda s: s.close_window()),
+    ("ctrl+q", "Ctrl+Q", lambda s: s.key("ctrl+q")),
+    ("terminate", "the system's end request (SIGTERM; Windows: the session's end)", lambda s: s.terminate()),
+    ("interrupt", "Ctrl+C where it was started (SIGINT; Windows: the console's Ctrl+C)", lambda s: s.interrupt()),
 ]
 
 
 @ALL
 def test_quit(session, platform):
-    """Each way of ending the program ends it with status 0, after some use."""
+    """Each way of ending the program there is on the platform ends it with
+    status 0, after some use."""
     s = session
-    for n, (how, action) in enumerate(QUITS):
+    quits = [q for q in QUITS if q[0] in s.backend.ends_by]
+    for n, (way, how, action) in enumerate(quits):
         if n:
             s.launch()
         s.click(*centre(BUTTON))          # draws, and gives the window the keyboard
@@ -529,7 +533,7 @@ def test_quit(session, platform):
         s.drawn()
         s.assert_no_error_box()
         action(s)
-        if n == 0:
+        if way == "close":
             how += " (%s)" % s.backend.close_how
         status = s.wait_exit(10, how)
         check(status == 0, "%s: exit status %s; output: %s" % (how, status, s.output()[-3000:]))
