@@ -6,10 +6,11 @@
 the suites' platform lists come from this table."""
 
 from harness.wayland import Wayland
+from harness.web import Web
 from harness.wine import Wine
 from harness.x11 import X11
 
-BACKENDS = {b.platform: b for b in (X11, Wayland, Wine)}
+BACKENDS = {b.platform: b for b in (X11, Wayland, Wine, Web)}
 PLATFORMS = tuple(BACKENDS)
 
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
+# Tests the browser release as a user would use it, after scripts/build-web.sh:
+#
+#     scripts/test-web.sh [BROWSER...]      # chromium firefox (the default)
+#
+# The real-window scenarios with the platform "web" (tests/harness/web.py):
+# dist/elipse-VERSION-web.zip unpacked and served on 127.0.0.1, opened
+# full-screen in the browser on a private Xvfb, driven by xdotool, judged from
+# screenshots and from the program's own records with the page's clock. Each
+# browser runs them twice: as fast as screenshots come, and with every
+# screenshot 250 ms late, as on a slow machine. Then GNOME Web (WebKitGTK)
+# is tried. Prints a summary; the status is non-zero on any failure.
+set -euo pipefail
+# shellcheck source=scripts/lib.sh
+. "$(dirname "$0")/lib.sh"
+started=$SECONDS
+version=$(project_version)
+zip_file=$root/dist/elipse-$version-web.zip
+[[ -f $zip_file ]] || die 2 "no $zip_file: run scripts/build-web.sh first"
+browsers=("$@")
+((${#browsers[@]})) || browsers=(chromium firefox)
+
+install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
+    chromium firefox-esr
+
+# Each stage's output, and the screenshots and output of a failed scenario.
+stage_logs=$root/build-web/tests/logs
+artifacts=$root/build-web/tests/artifacts
+rm -rf "$stage_logs" "$artifacts"
+mkdir -p "$stage_logs"
+
+scenarios() { # scenarios BROWSER GRAB_DELAY_MS
+    ELIPSE_TEST_BROWSER=$1 ELIPSE_TEST_GRAB_DELAY_MS=$2 \
+        /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
+        "$root/tests/realwindow/test_scenarios.py" -k "web]" -rs --app "$zip_file" \
+        --artifacts "$artifacts/$1-$2"
+}
+
+for browser in "${browsers[@]}"; do
+    for delay in 0 250; do
+        stage "$browser-delay-$delay" scenarios "$browser" "$delay"
+    done
+done
+
+elapsed=$((SECONDS - started))
+echo
+echo "=== test-web: summary ==="
+stage_summary
+for browser in "${browsers[@]}"; do
+    case $browser in
+    chromium) chromium --version ;;
+    firefox) firefox-esr --version ;;
+    esac
+done
+printf 'elipse %s in the browser: status %d after %dm%02ds\n' \
+    "$version" "$stage_status" $((elapsed / 60)) $((elapsed % 60))
+exit "$stage_status"

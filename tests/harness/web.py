@@ -1,0 +1,305 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
+"""The browser: the release's web zip, unpacked and served on 127.0.0.1,
+opened in a browser (ELIPSE_TEST_BROWSER: chromium, the default, or
+firefox) full-screen on the session's Xvfb. xdotool's input reaches the
+page as a user's does.
+
+The program runs inside the page, out of the X server's sight: it makes
+its own records with the page's clock (performance.now()) when the page's
+address asks for them (?records), and the page sends its output, those
+records among it, and how the program ended to the server, which writes
+them where the session reads a program's output. Qt draws every window of
+the program into the page's canvas: a tooltip is seen in the picture (its
+window's title, in the records, is its text), the form cannot be resized or
+closed from outside, and no signal reaches it."""
+
+import functools
+import http.server
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import zipfile
+
+from harness import check, model
+from harness.backend import Backend
+from harness.records import Record
+from harness.wayland import tooltip_in_picture
+from harness.x11 import ALLOWED_WINDOWS
+
+BROWSER = os.environ.get("ELIPSE_TEST_BROWSER", "chromium")
+PAGE_BACKGROUND = (255, 255, 255)
+SCREEN_BACKGROUND = (0, 0, 0)  # Xvfb's, where the browser's window does not reach
+ERROR_BOX_TITLE = "elipse"
+
+_RECORD = re.compile(r"elipse-record (\d+\.\d+) (\w+) (\S+)(?: (.*))?$")
+_EXIT = re.compile(r"elipse-exit (-?\d+)$")
+_STOPPED = re.compile(r"elipse-page (elipse has stopped: .*|elipse could not start: .*)$")
+
+# Firefox's preferences for a test profile: WebGL without a GPU, nothing
+# that opens a tab or window of its own, and Ctrl+Q left to the page
+# (Firefox quits on it otherwise, as README says). Without a window manager
+# Firefox takes its window for one in the background, whose pages' timers
+# it runs at most once a second (measured: tooltips hidden up to 0.4 s
+# late): a user's window in front runs them on time, and so does this one.
+FIREFOX_PREFERENCES = {
+    "dom.min_background_timeout_value": 4,
+    "dom.timeout.enable_budget_timer_throttling": False,
+    "webgl.force-enabled": True,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.aboutwelcome.enabled": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.disabledForTesting": True,
+    "browser.quitShortcut.disabled": True,
+    "layout.css.devPixelsPerPx": "1.0",
+}
+
+
+class WebRecords:
+    """The program's records in its output, read as it grows: Record(n, t,
+    kind, target) as harness/records.py gives them, the form's target None.
+    Also which windows are shown now, every title ever shown, and how the
+    program ended."""
+
+    def __init__(self, read, title):
+        self.read, self.title = read, title
+        self.offset = 0
+        self.list = []
+        self.form = None      # the form's window
+        self.shown = {}       # window -> title, of the windows shown now
+        self.sizes = {}       # window -> (width, height), as the program last made it
+        self.ever_shown = []  # every title shown
+        self.ending = None    # the exit status, or what stopped the program
+
+    def mark(self):
+        self._parse()
+        return len(self.list)
+
+    def records(self, since, form=None):
+        self._parse()
+        return self.list[since:]
+
+    def ended(self):
+        self._parse()
+        return self.ending
+
+    def form_size(self):
+        self._parse()
+        return self.sizes.get(self.form)
+
+    def _parse(self):
+        text = self.read(self.offset)
+        end = text.rfind(b"\n") + 1
+        self.offset += end
+        for line in text[:end].decode(errors="replace").splitlines():
+            m = _RECORD.match(line)
+            if m:
+                self._record(float(m[1]) / 1000, m[2], m[3], m[4])
+            elif _EXIT.match(line):
+                self.ending = int(_EXIT.match(line)[1])
+            elif _STOPPED.match(line) and self.ending is None:
+                self.ending = _STOPPED.match(line)[1]
+
+    def _record(self, t, kind, window, detail):
+        title = detail
+        if kind == "configure":
+            self.sizes[window] = tuple(int(n) for n in detail.split("x"))
+        elif kind == "show":
+            if self.form is None and title == self.title:
+                self.form = window
+            self.shown[window] = title or ""
+            self.ever_shown.append(title or "")
+        elif kind == "hide":
+            self.shown.pop(window, None)
+        if window == self.form:
+            if kind in ("show", "hide"):  # the form's own are no other window's
+                return
+            window = None
+        self.list.append(Record(len(self.list), t, kind, window))
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if self.path != "/output":
+            self.send_error(404)
+            return
+        self.server.write_output(body)
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class Web(Backend):
+    platform = "web"
+    tools = Backend.tools + ({"firefox": "firefox-esr"}.get(BROWSER, BROWSER),)
+    program_suffix = "-web.zip"
+    start_timeout = 60           # the page loads and compiles 13 MB of WebAssembly first
+    # Qt draws every window into the canvas, at the page's top left; the
+    # page has the window's size, which no one outside changes, and no way
+    # to close it but leaving the page.
+    resizable = False
+    ends_by = ("ctrl+q",)
+    names_popups = True          # a tooltip's window has its text as its title
+
+    def __init__(self, session):
+        super().__init__(session)
+        self.folder = None    # the unpacked zip, served
+        self.server = None
+        self.browser_log = None
+        self.rec = None
+        self.area = None
+
+    def start(self, extra_env):
+        s = self.s
+        self.folder = tempfile.mkdtemp(prefix="elipse-web-")
+        with zipfile.ZipFile(s.app) as z:
+            z.extractall(self.folder)
+        page, = [os.path.join(self.folder, d) for d in os.listdir(self.folder)]
+        self.server = _Server(("127.0.0.1", 0), functools.partial(_Handler, directory=page))
+        self.server.write_output = lambda body: os.write(s.log.fileno(), body)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.browser_log = os.path.join(self.folder, "browser.log")
+        env = dict(s.tool_env)
+        env.update(extra_env)
+        return env
+
+    def url(self):
+        return "http://127.0.0.1:%d/index.html?records" % self.server.server_address[1]
+
+    def command(self, argv):
+        profile = tempfile.mkdtemp(prefix="profile-", dir=self.folder)
+        if BROWSER == "firefox":
+            with open(os.path.join(profile, "user.js"), "w") as f:
+                for name, value in FIREFOX_PREFERENCES.items():
+                    f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
+            browser = ["firefox-esr", "--no-remote", "--new-instance", "--profile", profile, "--kiosk"]
+        else:
+            # No sandbox: the tests run as root in CI. SwiftShader gives
+            # WebGL without a GPU.
+            browser = ["chromium", "--user-data-dir=" + profile, "--no-sandbox", "--test-type", "--no-first-run",
+                       "--no-default-browser-check", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-gpu",
+                       "--enable-unsafe-swiftshader", "--password-store=basic", "--force-device-scale-factor=1",
+                       # without a window manager, full screen is the size asked for
+                       "--kiosk", "--window-position=0,0", "--window-size=%d,%d" % self.s.screen]
+        # The browser's own output to a file of its own: the session's is the program's.
+        return ["sh", "-c", 'exec "$@" >>"$0" 2>&1', self.browser_log] + browser + [self.url()], None
+
+    def recorder(self, read_log):
+        self.rec = WebRecords(read_log, self.s.title)
+        return self.rec
+
+    def wait_shown(self, since):
+        s = self.s
+        s.wait_for(lambda: self.rec.form, self.start_timeout, "the page to show the form")
+        s.wait_record(since, "frame", 15, "the form's first paint", target=None)
+        s.move_away()
+        self.area = None
+        self.area = s.wait_for(self._settled_area, 15, "the form in the page")
+
+    def ended(self):
+        status = self.rec.ended() if self.rec is not None else None
+        if status is None and self.s.proc.poll() is not None:
+            status = "the browser ended (status %s)" % self.s.proc.returncode
+        if status is not None:
+            self._end_browser()
+        return status
+
+    def _end_browser(self):
+        if self.s.proc is not None and self.s.proc.poll() is None:
+            try:
+                os.killpg(self.s.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.s.proc.wait()
+
+    def stop(self):
+        self._end_browser()
+        if self.server is not None:
+            self.server.shutdown()
+            self.server.server_close()
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def keep(self, folder):
+        if os.path.exists(self.browser_log):  # the browser's own output
+            shutil.copy(self.browser_log, os.path.join(folder, self.s.name + "-browser.txt"))
+
+    # -- windows
+    def client_area(self):
+        return self.area
+
+    def _find_area(self):
+        """The form is the block from the page's first pixel that is neither
+        its white nor the black of the screen around the browser: the
+        columns of that row that are neither (the form's top edge is its own
+        colour), and the rows below with a pixel in them that is neither (a
+        panel's bottom edge is white)."""
+        img = self.s.screenshot("find-window", keep=False)
+        w, h = img.size
+        data = img.tobytes()
+        blank = (bytes(PAGE_BACKGROUND), bytes(SCREEN_BACKGROUND))
+
+        def run(marked):  # the first run of marked places: (start, length)
+            start = next((i for i, m in enumerate(marked) if m), None)
+            if start is None:
+                return None
+            end = next((i for i in range(start, len(marked)) if not marked[i]), len(marked))
+            return start, end - start
+
+        def drawn(y, x0, x1):
+            return any(data[i:i + 3] not in blank for i in range(3 * (w * y + x0), 3 * (w * y + x1), 3))
+
+        y = next((j for j in range(h) if drawn(j, 0, w)), None)
+        if y is None:
+            return None
+        cols = run([drawn(y, i, i + 1) for i in range(w)])
+        rows = run([drawn(j, cols[0], cols[0] + cols[1]) for j in range(h)])
+        return cols[0], rows[0], cols[1], rows[1]
+
+    def _settled_area(self):
+        """The form's rectangle, once the page shows a block of the size the
+        program made its window (before, the page may show its loading
+        message) and two looks agree."""
+        first = self._find_area()
+        return (first if first is not None and first[2:] == self.rec.form_size() and first == self._find_area()
+                else None)
+
+    def titles(self):
+        self.rec.mark()
+        return list(self.rec.shown.values())
+
+    def tooltip_near(self, cx, cy):
+        return tooltip_in_picture(self.s, self.area[:2], cx, cy)
+
+    def assert_no_error_box(self):
+        self.rec.mark()
+        foreign = [t for t in self.rec.ever_shown if t not in ALLOWED_WINDOWS | {self.s.title}]
+        check(not foreign, "windows shown besides the form and its tooltips: %r" % foreign)
+        check(self.rec.ending is None, "the program has ended: %r" % (self.rec.ending,))
+
+    def app_id(self):
+        return None
+
+    def resize(self, w, h):
+        raise NotImplementedError("a page's window keeps its size")
+
+    def close_window(self):
+        raise NotImplementedError("a page is closed with its tab, and the program with it")
