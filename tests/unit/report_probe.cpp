@@ -16,11 +16,11 @@
 
 #include "application.h"
 #include "controls.h"
+#include "probeinput.h"
 #include "sysutils.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
 
     if (mode == "handler") {
         QTimer::singleShot(50, [probe] {
-            QTest::mouseClick(probe->Fail, Qt::LeftButton);
+            ClickLeft(probe->Fail);
             say("carried on");
             Application->MainForm()->close();
         });
@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     } else if (mode == "quit-event") {
         QTimer::singleShot(50, [] { QCoreApplication::postEvent(Application, new QEvent(QEvent::Quit)); });
     } else if (mode == "quit-key") {
-        QTimer::singleShot(50, [probe] { QTest::keyClick(probe, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(50, [probe] { PressKey(probe, Qt::Key_Q, Qt::ControlModifier); });
     }
     QObject::connect(probe, &QObject::destroyed, Application, [] { say("window freed"); });
     Application->Run();
