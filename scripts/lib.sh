@@ -186,6 +186,25 @@ copy_source() {
     fi
 }
 
+# same_zip_elsewhere ZIP BUILD_SCRIPT WORK: the release zip built again by
+# scripts/BUILD_SCRIPT from a copy of the source without its history, in a
+# folder of its own under WORK, must have the same bytes as ZIP (in dist/).
+same_zip_elsewhere() {
+    local zip_file=$1 script=$2 copy=$3/source second
+    copy_source "$copy"
+    "$copy/scripts/$script" >"$3/second-build.log" 2>&1 || { cat "$3/second-build.log"; return 1; }
+    second=$copy/dist/$(basename "$zip_file")
+    sha256sum "$zip_file" "$second"
+    if ! cmp -s "$zip_file" "$second"; then
+        # Which entries differ, for the report.
+        diff <(unzip -Z -v "$zip_file" | grep -vE '^(Archive|  (offset|file system or operating system))') \
+            <(unzip -Z -v "$second" | grep -vE '^(Archive|  (offset|file system or operating system))') | head -40
+        echo "the zip differs when built from $copy without history"
+        return 1
+    fi
+    echo "the zip built again elsewhere, without the history, has the same bytes"
+}
+
 # windows_release [ROOT]: sets version, windows_name (the folder the zip
 # holds), windows_zip and windows_msi (their paths in dist/).
 windows_release() {

@@ -11,8 +11,11 @@
 # full-screen in the browser on a private Xvfb, driven by xdotool, judged from
 # screenshots and from the program's own records with the page's clock. Each
 # browser runs them twice: as fast as screenshots come, and with every
-# screenshot 250 ms late, as on a slow machine. Then GNOME Web (WebKitGTK)
-# is tried. Prints a summary; the status is non-zero on any failure.
+# screenshot 250 ms late, as on a slow machine. The exception report's
+# scenario runs the unit tests' report probe, which the browser build makes a
+# page of its own (tests/web). Last, the release is built again from a copy
+# of the source without its history, elsewhere: the zip must have the same
+# bytes. Prints a summary; the status is non-zero on any failure.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -24,7 +27,7 @@ browsers=("$@")
 ((${#browsers[@]})) || browsers=(chromium firefox)
 
 install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
-    chromium firefox-esr
+    chromium firefox-esr zip unzip
 
 # Each stage's output, and the screenshots and output of a failed scenario.
 stage_logs=$root/build-web/tests/logs
@@ -32,10 +35,16 @@ artifacts=$root/build-web/tests/artifacts
 rm -rf "$stage_logs" "$artifacts"
 mkdir -p "$stage_logs"
 
+# The report probe's page, zipped as the release is.
+probe_page=$root/build-web/tests/web/report_probe
+[[ -f $probe_page/report_probe.wasm ]] || die 2 "no $probe_page: run scripts/build-web.sh first"
+probe_zip=$stage_logs/report_probe.zip
+(cd "$probe_page/.." && zip -q -r "$probe_zip" report_probe)
+
 scenarios() { # scenarios BROWSER GRAB_DELAY_MS
     ELIPSE_TEST_BROWSER=$1 ELIPSE_TEST_GRAB_DELAY_MS=$2 \
         /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
-        "$root/tests/realwindow/test_scenarios.py" -k "web]" -rs --app "$zip_file" \
+        "$root/tests/realwindow/test_scenarios.py" -k "web]" -rs --app "$zip_file" --probe "$probe_zip" \
         --artifacts "$artifacts/$1-$2"
 }
 
@@ -44,6 +53,9 @@ for browser in "${browsers[@]}"; do
         stage "$browser-delay-$delay" scenarios "$browser" "$delay"
     done
 done
+work=$(mktemp -d /tmp/elipse-test-web.XXXXXX)
+on_exit rm -rf "$work"
+stage reproducible same_zip_elsewhere "$zip_file" build-web.sh "$work"
 
 elapsed=$((SECONDS - started))
 echo

@@ -51,25 +51,6 @@ on_exit rm -rf "$run"
 
 stage_logs=$run
 
-# The zip built again from a copy of the source without its history, in a
-# folder of its own, has the same bytes as the one in dist/.
-same_zip_elsewhere() {
-    local copy=$run/source second
-    copy_source "$copy"
-    "$copy/scripts/build-windows.sh" >"$run/second-build.log" 2>&1 ||
-        { cat "$run/second-build.log"; return 1; }
-    second=$copy/dist/$(basename "$windows_zip")
-    sha256sum "$windows_zip" "$second"
-    if ! cmp -s "$windows_zip" "$second"; then
-        # Which entries differ, for the report.
-        diff <(unzip -Z -v "$windows_zip" | grep -vE '^(Archive|  (offset|file system or operating system))') \
-            <(unzip -Z -v "$second" | grep -vE '^(Archive|  (offset|file system or operating system))') | head -40
-        echo "the zip differs when built from $copy without history"
-        return 1
-    fi
-    echo "the zip built again elsewhere, without the history, has the same bytes"
-}
-
 # 1. The in-process tests share one prefix and one Xvfb: the Windows-only
 #    test starts the probe on Qt's windows platform, which under Wine is an
 #    X client.
@@ -87,7 +68,7 @@ stage release /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdi
     "$root/tests/windows" --zip "$windows_zip" --msi "$windows_msi" --artifacts "$build/tests/windows/artifacts"
 
 # 4. The same release from the same source, elsewhere.
-stage reproducible same_zip_elsewhere
+stage reproducible same_zip_elsewhere "$windows_zip" build-windows.sh "$run"
 
 elapsed=$((SECONDS - started))
 echo
