@@ -6,7 +6,8 @@
 #
 #     scripts/test-web.sh [BROWSER...]      # chromium firefox (the default)
 #
-# The real-window scenarios with the platform "web" (tests/harness/web.py):
+# The real-window scenarios, and the window at a zoom of 2 (tests/hidpi),
+# with the platform "web" (tests/harness/web.py):
 # dist/elipse-VERSION-web.zip unpacked and served on 127.0.0.1, opened
 # full-screen in the browser on a private Xvfb, driven by xdotool, judged from
 # screenshots and from the program's own records with the page's clock. Each
@@ -44,7 +45,8 @@ probe_zip=$stage_logs/report_probe.zip
 scenarios() { # scenarios BROWSER GRAB_DELAY_MS
     ELIPSE_TEST_BROWSER=$1 ELIPSE_TEST_GRAB_DELAY_MS=$2 \
         /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
-        "$root/tests/realwindow/test_scenarios.py" -k "web]" -rs --app "$zip_file" --probe "$probe_zip" \
+        "$root/tests/realwindow/test_scenarios.py" "$root/tests/hidpi/test_hidpi.py" -k "web]" -rs \
+        --app "$zip_file" --probe "$probe_zip" \
         --artifacts "$artifacts/$1-$2"
 }
 

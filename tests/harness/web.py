@@ -29,6 +29,7 @@ import zipfile
 
 from harness import check, model
 from harness.backend import Backend
+from harness.displays import viewable_children
 from harness.records import Record
 from harness.wayland import tooltip_in_picture
 from harness.x11 import ALLOWED_WINDOWS
@@ -59,7 +60,6 @@ FIREFOX_PREFERENCES = {
     "toolkit.telemetry.reportingpolicy.firstRun": False,
     "app.update.disabledForTesting": True,
     "browser.quitShortcut.disabled": True,
-    "layout.css.devPixelsPerPx": "1.0",
 }
 
 
@@ -75,7 +75,7 @@ class WebRecords:
         self.list = []
         self.form = None      # the form's window
         self.shown = {}       # window -> title, of the windows shown now
-        self.sizes = {}       # window -> (width, height), as the program last made it
+        self.areas = {}       # window -> its client area in the canvas (x, y, w, h), as the program last made it
         self.ever_shown = []  # every title shown
         self.ending = None    # the exit status, or what stopped the program
 
@@ -91,9 +91,9 @@ class WebRecords:
         self._parse()
         return self.ending
 
-    def form_size(self):
+    def form_area(self):
         self._parse()
-        return self.sizes.get(self.form)
+        return self.areas.get(self.form)
 
     def _parse(self):
         text = self.read(self.offset)
@@ -111,7 +111,8 @@ class WebRecords:
     def _record(self, t, kind, window, detail):
         title = detail
         if kind == "configure":
-            self.sizes[window] = tuple(int(n) for n in detail.split("x"))
+            w, h, x, y = (int(n) for n in re.split(r"[x+]", detail))
+            self.areas[window] = (x, y, w, h)
         elif kind == "show":
             if self.form is None and title == self.title:
                 self.form = window
@@ -124,6 +125,11 @@ class WebRecords:
                 return
             window = None
         self.list.append(Record(len(self.list), t, kind, window))
+
+
+def _area(window):
+    g = window.get_geometry()
+    return g.width * g.height
 
 
 class _Server(http.server.ThreadingHTTPServer):
@@ -165,6 +171,7 @@ class Web(Backend):
         self.browser_log = None
         self.rec = None
         self.area = None
+        self.scale = 1        # device pixels a CSS pixel, from QT_SCALE_FACTOR
 
     def start(self, extra_env):
         s = self.s
@@ -176,8 +183,11 @@ class Web(Backend):
         self.server.write_output = lambda body: os.write(s.log.fileno(), body)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.browser_log = os.path.join(self.folder, "browser.log")
+        # What Qt's scale factor is to a desktop program, the browser's is
+        # to the page (a zoom, or a screen's device pixel ratio).
+        self.scale = float(extra_env.get("QT_SCALE_FACTOR", 1))
         env = dict(s.tool_env)
-        env.update(extra_env)
+        env.update({k: v for k, v in extra_env.items() if k != "QT_SCALE_FACTOR"})
         return env
 
     def url(self):
@@ -186,8 +196,9 @@ class Web(Backend):
     def command(self, argv):
         profile = tempfile.mkdtemp(prefix="profile-", dir=self.folder)
         if BROWSER == "firefox":
+            preferences = dict(FIREFOX_PREFERENCES, **{"layout.css.devPixelsPerPx": "%g" % self.scale})
             with open(os.path.join(profile, "user.js"), "w") as f:
-                for name, value in FIREFOX_PREFERENCES.items():
+                for name, value in preferences.items():
                     f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
             browser = ["firefox-esr", "--no-remote", "--new-instance", "--profile", profile, "--kiosk"]
         else:
@@ -196,7 +207,8 @@ class Web(Backend):
             browser = ["chromium", "--user-data-dir=" + profile, "--no-sandbox", "--test-type", "--no-first-run",
                        "--no-default-browser-check", "--disable-background-networking",
                        "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-gpu",
-                       "--enable-unsafe-swiftshader", "--password-store=basic", "--force-device-scale-factor=1",
+                       "--enable-unsafe-swiftshader", "--password-store=basic",
+                       "--force-device-scale-factor=%g" % self.scale,
                        # without a window manager, full screen is the size asked for
                        "--kiosk", "--window-position=0,0", "--window-size=%d,%d" % self.s.screen]
         # The browser's own output to a file of its own: the session's is the program's.
@@ -209,6 +221,10 @@ class Web(Backend):
     def wait_shown(self, since):
         s = self.s
         s.wait_for(lambda: self.rec.form, self.start_timeout, "the page to show the form")
+        # The keyboard goes to the browser's window, as a window manager
+        # gives it to a new window, not to whatever is under the pointer
+        # (Firefox's window does not cover the screen).
+        s.xdotool("windowfocus", "--sync", max(viewable_children(s.root), key=_area).id)
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
         self.area = None
@@ -247,11 +263,11 @@ class Web(Backend):
         return self.area
 
     def _find_area(self):
-        """The form is the block from the page's first pixel that is neither
+        """The canvas is the block from the page's first pixel that is neither
         its white nor the black of the screen around the browser: the
-        columns of that row that are neither (the form's top edge is its own
-        colour), and the rows below with a pixel in them that is neither (a
-        panel's bottom edge is white)."""
+        columns of that row that are neither (the canvas's top edge is the
+        form's or Qt's background), and the rows below with a pixel in them
+        that is neither (a status panel's bottom edge is white)."""
         img = self.s.screenshot("find-window", keep=False)
         w, h = img.size
         data = img.tobytes()
@@ -275,12 +291,17 @@ class Web(Backend):
         return cols[0], rows[0], cols[1], rows[1]
 
     def _settled_area(self):
-        """The form's rectangle, once the page shows a block of the size the
-        program made its window (before, the page may show its loading
-        message) and two looks agree."""
-        first = self._find_area()
-        return (first if first is not None and first[2:] == self.rec.form_size() and first == self._find_area()
-                else None)
+        """The form's client area on the screen: where the program put it in
+        the canvas, from the canvas's top left, once the page shows a block
+        that can be the canvas (before, it may show its loading message)
+        and two looks agree."""
+        canvas, form = self._find_area(), self.rec.form_area()
+        if canvas is None or form is None or canvas != self._find_area():
+            return None
+        x, y, w, h = (round(self.scale * n) for n in form)  # in device pixels
+        if canvas[2] < x + w or canvas[3] < y + h:
+            return None
+        return canvas[0] + x, canvas[1] + y, w, h
 
     def titles(self):
         self.rec.mark()

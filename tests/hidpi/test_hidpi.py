@@ -1,9 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-"""elipse at a device pixel ratio of 2 (QT_SCALE_FACTOR=2) under Xvfb: the
-window keeps its logical layout at twice the pixels, the generator still
-sees the logical client size, and the first circle's centre is crisp."""
+"""elipse at a device pixel ratio of 2 (QT_SCALE_FACTOR=2) under Xvfb, and
+the page in a browser at a zoom of 2: the window keeps its logical layout at
+twice the pixels, the generator still sees the logical client size, and the
+first circle's centre is crisp."""
+
+import pytest
 
 from harness import check, model
 from harness.session import click_button, wait_first_circle
@@ -11,7 +14,8 @@ from harness.session import click_button, wait_first_circle
 SCALE = 2
 
 
-def test_scale_2(session_factory):
+@pytest.mark.parametrize("platform", ["x11", "web"])
+def test_scale_2(session_factory, platform):
     # The window opens at twice its place and size in device pixels: give it room.
     s = session_factory(name="hidpi", screen=(2400, 1000), env={"QT_SCALE_FACTOR": str(SCALE)})
     width, height = s.client_size()
@@ -31,5 +35,8 @@ def test_scale_2(session_factory):
               "pixel %d,%d is %r" % (cx + dx, cy + dy, shot.getpixel((cx + dx, cy + dy))))
     check(shot.getpixel((SCALE * first.x - 2, cy)) == background, "the circle spills left of its box")
     s.assert_no_error_box()
-    s.terminate()
+    if "terminate" in s.backend.ends_by:
+        s.terminate()
+    else:  # a page has no signals: the user's Ctrl+Q
+        s.key("ctrl+q")
     check(s.wait_exit() == 0, "exit status %s" % s.exit_status)
