@@ -23,23 +23,25 @@ started=$SECONDS
 # the zip
 install_packages zip
 
-# Qt for WebAssembly, and the environment its emscripten runs in.
-qt=$("$root/scripts/build-qt-web.sh")
-export EMSDK=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}/emsdk
-export EMSDK_PYTHON=/usr/bin/python3
-export NODE_PATH=/usr/share/nodejs
+# One time for everything the release holds: the resource compiler's record
+# of the embedded files (it takes the files' own times otherwise, which a
+# copy or a checkout changes), and the dates in the zip. The changelog's, as
+# a source tarball has it too.
+SOURCE_DATE_EPOCH=$(changelog_time)
+export SOURCE_DATE_EPOCH TZ=UTC
 
-# --- the icon packer, built for this machine --------------------------------
-# It runs during the build; the cross build takes it from here.
-host_tools=$root/build-web/host-tools
-cmake -S "$root" -B "$host_tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$host_tools" --target elipse-packicon --parallel "$jobs"
+# Each step, and how long it took.
+mark=$SECONDS
+took() { log "$1 took $((SECONDS - mark)) s"; mark=$SECONDS; }
 
-# --- elipse for the browser --------------------------------------------------
+# --- elipse for the browser, with Qt for WebAssembly -------------------------
 build=$root/build-web
-"$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" >/dev/null
+log "configuring $build"
+web_configure "$build"
+took "Qt for WebAssembly (built once, then found) and configuring"
+log "building $build"
 cmake --build "$build" --parallel "$jobs"
+took "building"
 
 version=$(project_version)
 name=elipse-$version-web
@@ -68,11 +70,12 @@ fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
 # --- the zip -------------------------------------------------------------------
 # Reproducible: every file dated at the source's own time (debian/changelog's
 # latest entry, there with or without the history), in a fixed order.
-find "$stage" -exec touch -h -d "@$(changelog_time)" {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir -p "$root/dist"
 zip_file=$root/dist/$name.zip
 rm -f "$zip_file"
-(cd "$build/stage" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -D "$zip_file" -@)
+(cd "$build/stage" && find "$name" -print | LC_ALL=C sort | zip -q -X -D "$zip_file" -@)
+took "the folder, its notices and the zip"
 
 wasm=$stage/elipse.wasm
 log "built in $((SECONDS - started)) s: elipse.wasm $(stat -c %s "$wasm") bytes," \

@@ -232,6 +232,25 @@ project_contact() {
     sed -n 's/^Upstream-Contact: .*<\(.*\)>/\1/p' "$root/.reuse/dep5"
 }
 
+# --- the browser build -----------------------------------------------------------
+# web_configure BUILD [CMAKE_ARG...]: configures BUILD for the browser with
+# Qt for WebAssembly (scripts/build-qt-web.sh builds it once, and web_qt is
+# its prefix) in the environment its emscripten runs in, which stays
+# exported for the build. elipse-packicon, which runs during the build, is
+# built for this machine first.
+web_configure() {
+    local build=$1 host_tools=$root/build-web/host-tools
+    shift
+    web_qt=$("$root/scripts/build-qt-web.sh")
+    export EMSDK=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}/emsdk
+    export EMSDK_PYTHON=/usr/bin/python3
+    export NODE_PATH=/usr/share/nodejs
+    cmake -S "$root" -B "$host_tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$host_tools" --target elipse-packicon >/dev/null
+    "$web_qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" "$@" >/dev/null
+}
+
 # --- Debian's source packages ------------------------------------------------------
 # fetch_debian_source CACHE PACKAGE VERSION: sets debian_source to the folder
 # that holds the source package unpacked, CACHE/src/PACKAGE-VERSION, fetching
