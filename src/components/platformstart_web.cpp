@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -35,8 +34,8 @@ namespace {
 //     elipse-record MS KIND WINDOW [DETAIL]
 //
 // KIND is move, enter, leave, press, release, key or keyup (input that
-// reached a window), configure (a window's size changed: DETAIL is the size,
-// WIDTHxHEIGHT), show or hide (a window, its title as DETAIL on show) or
+// reached a window), configure (a window's size or place changed: DETAIL is
+// its client area in the canvas, WIDTHxHEIGHT+X+Y), show or hide (a window, its title as DETAIL on show) or
 // frame (a window is being painted); WINDOW tells one window from another. The page asks for them with
 // ?records in its address.
 class EventRecords : public QObject
@@ -66,10 +65,12 @@ protected:
                 if (widget->isWindow())
                     write("hide", widget);
                 break;
+            case QEvent::Move:
             case QEvent::Resize:
                 if (widget->isWindow()) {
-                    const QSize size = static_cast<QResizeEvent *>(Event)->size();
-                    write("configure", widget, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+                    const QRect area = widget->geometry();
+                    write("configure", widget, QStringLiteral("%1x%2+%3+%4")
+                                                   .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()));
                 }
                 break;
             default:
