@@ -241,20 +241,14 @@ _OBJECT = re.compile(r"(?:new id )?(\w+)[@#](\d+)|nil")
 _WAYLAND_WRAP = (1 << 32) / 1000
 
 
-class WaylandRecords:
-    """The program's WAYLAND_DEBUG=client log, read as it grows."""
+class LogRecords:
+    """Records made from the lines of the program's output, read as it
+    grows; each kind of log says what a line means (line())."""
 
     def __init__(self, read):
         self.read = read           # read(offset) -> the log's bytes from there
         self.offset = 0
         self.list = []
-        self.surface_of = {}       # xdg_surface id -> wl_surface id
-        self.popup_of = {}         # wl_surface id -> xdg_popup id
-        self.main_surface = None
-        self.main_xdg = set()      # the main window's xdg_surface and xdg_toplevel ids
-        self.attached = set()      # surfaces with a buffer attached since their last commit
-        self.wrap = 0.0
-        self.last = None
 
     def mark(self):
         self._parse()
@@ -269,9 +263,29 @@ class WaylandRecords:
         end = text.rfind(b"\n") + 1
         self.offset += end
         for line in text[:end].decode(errors="replace").splitlines():
-            m = _LINE.match(line)
-            if m:
-                self._line(int(m[1]) + int(m[2]) / 1000, bool(m[3]), m[4], int(m[5]), m[6], m[7])
+            self.line(line)
+
+    def line(self, text):
+        raise NotImplementedError
+
+
+class WaylandRecords(LogRecords):
+    """The program's WAYLAND_DEBUG=client log, read as it grows."""
+
+    def __init__(self, read):
+        super().__init__(read)
+        self.surface_of = {}       # xdg_surface id -> wl_surface id
+        self.popup_of = {}         # wl_surface id -> xdg_popup id
+        self.main_surface = None
+        self.main_xdg = set()      # the main window's xdg_surface and xdg_toplevel ids
+        self.attached = set()      # surfaces with a buffer attached since their last commit
+        self.wrap = 0.0
+        self.last = None
+
+    def line(self, text):
+        m = _LINE.match(text)
+        if m:
+            self._line(int(m[1]) + int(m[2]) / 1000, bool(m[3]), m[4], int(m[5]), m[6], m[7])
 
     def _add(self, ms, kind, target=None):
         self.list.append(Record(len(self.list), (ms + self.wrap) / 1000, kind, target))

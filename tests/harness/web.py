@@ -30,7 +30,7 @@ import zipfile
 from harness import check, model
 from harness.backend import Backend
 from harness.displays import viewable_children
-from harness.records import Record
+from harness.records import LogRecords, Record
 from harness.wayland import tooltip_in_picture
 from harness.x11 import ALLOWED_WINDOWS
 
@@ -63,29 +63,20 @@ FIREFOX_PREFERENCES = {
 }
 
 
-class WebRecords:
+class WebRecords(LogRecords):
     """The program's records in its output, read as it grows: Record(n, t,
     kind, target) as harness/records.py gives them, the form's target None.
     Also which windows are shown now, every title ever shown, and how the
     program ended."""
 
     def __init__(self, read, title):
-        self.read, self.title = read, title
-        self.offset = 0
-        self.list = []
+        super().__init__(read)
+        self.title = title
         self.form = None      # the form's window
         self.shown = {}       # window -> title, of the windows shown now
         self.areas = {}       # window -> its client area in the canvas (x, y, w, h), as the program last made it
         self.ever_shown = []  # every title shown
         self.ending = None    # the exit status, or what stopped the program
-
-    def mark(self):
-        self._parse()
-        return len(self.list)
-
-    def records(self, since, form=None):
-        self._parse()
-        return self.list[since:]
 
     def ended(self):
         self._parse()
@@ -95,18 +86,14 @@ class WebRecords:
         self._parse()
         return self.areas.get(self.form)
 
-    def _parse(self):
-        text = self.read(self.offset)
-        end = text.rfind(b"\n") + 1
-        self.offset += end
-        for line in text[:end].decode(errors="replace").splitlines():
-            m = _RECORD.match(line)
-            if m:
-                self._record(float(m[1]) / 1000, m[2], m[3], m[4])
-            elif _EXIT.match(line):
-                self.ending = int(_EXIT.match(line)[1])
-            elif _STOPPED.match(line) and self.ending is None:
-                self.ending = _STOPPED.match(line)[1]
+    def line(self, text):
+        m = _RECORD.match(text)
+        if m:
+            self._record(float(m[1]) / 1000, m[2], m[3], m[4])
+        elif _EXIT.match(text):
+            self.ending = int(_EXIT.match(text)[1])
+        elif _STOPPED.match(text) and self.ending is None:
+            self.ending = _STOPPED.match(text)[1]
 
     def _record(self, t, kind, window, detail):
         title = detail
