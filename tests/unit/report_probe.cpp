@@ -83,9 +83,10 @@ int main(int argc, char *argv[])
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box->objectName() != "ExceptionReport" || !box->isVisible())
             return;
-        say("title: " + box->windowTitle());
-        say("text: " + box->text());
-        say(QStringLiteral("default: ") + (box->defaultButton() == box->button(QMessageBox::Ok) ? "OK" : "other"));
+        // In one write: another thread of the program may write to the
+        // same output meanwhile (Wayland's protocol log, under load).
+        say("title: " + box->windowTitle() + "\ntext: " + box->text() + "\ndefault: "
+            + (box->defaultButton() == box->button(QMessageBox::Ok) ? "OK" : "other"));
         if (answer == "user")
             answerer.stop();
         else
