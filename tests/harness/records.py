@@ -251,14 +251,15 @@ class LogRecords:
         self.list = []
 
     def mark(self):
-        self._parse()
+        self.update()
         return len(self.list)
 
     def records(self, since, form=None):
-        self._parse()
+        self.update()
         return self.list[since:]
 
-    def _parse(self):
+    def update(self):
+        """Reads what the program has written since."""
         text = self.read(self.offset)
         end = text.rfind(b"\n") + 1
         self.offset += end

@@ -79,21 +79,20 @@ class WebRecords(LogRecords):
         self.ending = None    # the exit status, or what stopped the program
 
     def ended(self):
-        self._parse()
+        self.update()
         return self.ending
 
     def form_area(self):
-        self._parse()
+        self.update()
         return self.areas.get(self.form)
 
     def line(self, text):
-        m = _RECORD.match(text)
-        if m:
+        if m := _RECORD.match(text):
             self._record(float(m[1]) / 1000, m[2], m[3], m[4])
-        elif _EXIT.match(text):
-            self.ending = int(_EXIT.match(text)[1])
-        elif _STOPPED.match(text) and self.ending is None:
-            self.ending = _STOPPED.match(text)[1]
+        elif m := _EXIT.match(text):
+            self.ending = int(m[1])
+        elif (m := _STOPPED.match(text)) and self.ending is None:
+            self.ending = m[1]
 
     def _record(self, t, kind, window, detail):
         title = detail
@@ -214,7 +213,6 @@ class Web(Backend):
         s.xdotool("windowfocus", "--sync", max(viewable_children(s.root), key=_area).id)
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
-        self.area = None
         self.area = s.wait_for(self._settled_area, 15, "the form in the page")
 
     def ended(self):
@@ -291,14 +289,14 @@ class Web(Backend):
         return canvas[0] + x, canvas[1] + y, w, h
 
     def titles(self):
-        self.rec.mark()
+        self.rec.update()
         return list(self.rec.shown.values())
 
     def tooltip_near(self, cx, cy):
         return tooltip_in_picture(self.s, self.area[:2], cx, cy)
 
     def assert_no_error_box(self):
-        self.rec.mark()
+        self.rec.update()
         foreign = [t for t in self.rec.ever_shown if t not in ALLOWED_WINDOWS | {self.s.title}]
         check(not foreign, "windows shown besides the form and its tooltips: %r" % foreign)
         check(self.rec.ending is None, "the program has ended: %r" % (self.rec.ending,))
