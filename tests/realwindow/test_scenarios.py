@@ -292,11 +292,17 @@ def test_resize(session, platform):
     for w, h in ((500, 300), (1000, 400), (DESIGN_W, DESIGN_H)):
         s.resize(w, h)
         s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
-        if s.backend.resize_paints_on_the_way:  # find the batch shown
+        if s.backend.resize_paints_on_the_way:
+            # Which batch shows depends on how many paints the resize took, so
+            # its strength is chance (at 500x300 one batch in thirty has fewer
+            # than six centres in view): the one found is checked with as many
+            # as it has, the background over the whole new area regardless.
             batch = shown_batch(s, gen, w, h)
+            least = 1
         else:
             batch = model.paint(gen, 10, w, h)
-        img = check_batch(s, batch, bg, "resized-%dx%d" % (w, h), min_centres=6)
+            least = 6
+        img = check_batch(s, batch, bg, "resized-%dx%d" % (w, h), min_centres=least)
         check(panel_shows_text(img, 1, bg), "%dx%d: no position in status panel 1 at the bottom" % (w, h))
         grip = bbox_of_non(img, (w - 8, h - STATUS_H, 8, STATUS_H), bg, grow=0)
         check(grip is not None and grip[0] + grip[2] >= w - 2 - s.backend.grip_margin,
