@@ -4,13 +4,15 @@
 
 # Tests the browser release as a user would use it, after scripts/build-web.sh:
 #
-#     scripts/test-web.sh [BROWSER...]      # chromium firefox (the default)
+#     scripts/test-web.sh [BROWSER...]      # chromium firefox epiphany (the default)
 #
 # The real-window scenarios, and the window at a zoom of 2 (tests/hidpi),
 # with the platform "web" (tests/harness/web.py):
-# dist/elipse-VERSION-web.zip unpacked and served on 127.0.0.1, opened
-# full-screen in the browser on a private Xvfb, driven by xdotool, judged from
-# screenshots and from the program's own records with the page's clock. Each
+# dist/elipse-VERSION-web.zip unpacked and served on 127.0.0.1, opened in
+# the browser on a private Xvfb (full-screen, but for GNOME Web, which has no
+# kiosk mode), driven by xdotool, judged from screenshots and from the
+# program's own records with the page's clock. GNOME Web keeps Ctrl+Q for
+# itself, so there the quitting scenario has nothing to try. Each
 # browser runs them twice: as fast as screenshots come, and with every
 # screenshot 250 ms late, as on a slow machine. The exception report's
 # scenario runs the unit tests' report probe, which the browser build makes a
@@ -25,10 +27,10 @@ version=$(project_version)
 zip_file=$root/dist/elipse-$version-web.zip
 [[ -f $zip_file ]] || die 2 "no $zip_file: run scripts/build-web.sh first"
 browsers=("$@")
-((${#browsers[@]})) || browsers=(chromium firefox)
+((${#browsers[@]})) || browsers=(chromium firefox epiphany)
 
 install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
-    chromium firefox-esr zip unzip
+    chromium firefox-esr epiphany-browser dbus-daemon zip unzip
 
 # Each stage's output, and the screenshots and output of a failed scenario.
 stage_logs=$root/build-web/tests/logs
@@ -67,6 +69,7 @@ for browser in "${browsers[@]}"; do
     case $browser in
     chromium) chromium --version ;;
     firefox) firefox-esr --version ;;
+    epiphany) epiphany --version && dpkg-query -W -f '${Package} ${Version}\n' 'libwebkit*gtk-*' 2>/dev/null || true ;;
     esac
 done
 printf 'elipse %s in the browser: status %d after %dm%02ds\n' \

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 """The browser: the release's web zip, unpacked and served on 127.0.0.1,
-opened in a browser (ELIPSE_TEST_BROWSER: chromium, the default, or
-firefox) full-screen on the session's Xvfb. xdotool's input reaches the
-page as a user's does.
+opened in a browser (ELIPSE_TEST_BROWSER: chromium, the default, firefox
+or epiphany) on the session's Xvfb, full-screen where the browser has a
+kiosk mode. xdotool's input reaches the page as a user's does.
 
 The program runs inside the page, out of the X server's sight: it makes
 its own records with the page's clock (performance.now()) when the page's
@@ -61,6 +61,14 @@ FIREFOX_PREFERENCES = {
     "app.update.disabledForTesting": True,
     "browser.quitShortcut.disabled": True,
 }
+
+EPIPHANY_SETTINGS = """[org/gnome/epiphany]
+ask-for-default=false
+
+[org/gnome/epiphany/state]
+window-position=(0, 0)
+window-size=(%d, %d)
+"""
 
 
 class WebRecords(LogRecords):
@@ -140,14 +148,16 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 class Web(Backend):
     platform = "web"
-    tools = Backend.tools + ({"firefox": "firefox-esr"}.get(BROWSER, BROWSER),)
+    tools = Backend.tools + {"firefox": ("firefox-esr",), "epiphany": ("epiphany", "dbus-run-session")}.get(BROWSER, (BROWSER,))
     program_suffix = ".zip"      # a page, zipped with its program as the release is
     start_timeout = 60           # the page loads and compiles 13 MB of WebAssembly first
     # Qt draws every window into the canvas, at the page's top left; the
     # page has the window's size, which no one outside changes, and no way
     # to close it but leaving the page.
     resizable = False
-    ends_by = ("ctrl+q",)
+    # GNOME Web keeps Ctrl+Q for itself (it quits the browser, and the
+    # program with its tab); the other two give it to the page.
+    ends_by = () if BROWSER == "epiphany" else ("ctrl+q",)
     names_popups = True          # a tooltip's window has its text as its title
 
     def __init__(self, session):
@@ -187,6 +197,20 @@ class Web(Backend):
                 for name, value in preferences.items():
                     f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
             browser = ["firefox-esr", "--no-remote", "--new-instance", "--profile", profile, "--kiosk"]
+        elif BROWSER == "epiphany":
+            # GNOME Web keeps its settings in GSettings: a key file in the
+            # profile stands for the desktop's, with a window the size of the
+            # screen and no question about the default browser. Its web
+            # process's sandbox cannot start as root.
+            config = os.path.join(profile, "config")
+            os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+            with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as f:
+                f.write(EPIPHANY_SETTINGS % self.s.screen)
+            browser = ["env", "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config,
+                       "XDG_DATA_HOME=" + os.path.join(profile, "data"),
+                       "XDG_CACHE_HOME=" + os.path.join(profile, "cache"),
+                       "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1", "GDK_SCALE=%d" % self.scale,
+                       "dbus-run-session", "--", "epiphany", "--private-instance", "--profile", profile]
         else:
             # No sandbox: the tests run as root in CI. SwiftShader gives
             # WebGL without a GPU.
@@ -252,14 +276,21 @@ class Web(Backend):
         its white nor the black of the screen around the browser: the
         columns of that row that are neither (the canvas's top edge is the
         form's or Qt's background), and the rows below with a pixel in them
-        that is neither (a status panel's bottom edge is white)."""
+        that is neither (a status panel's bottom edge is white). A kiosk's
+        page starts at the screen's top left; GNOME Web, which has no
+        kiosk, shows its page below its header bar and right of its frame:
+        where the page's white, which fills the window's lower right
+        corner, ends upward and leftward."""
         img = self.s.screenshot("find-window", keep=False)
         w, h = img.size
         data = img.tobytes()
         blank = (bytes(PAGE_BACKGROUND), bytes(SCREEN_BACKGROUND))
 
-        def run(marked):  # the first run of marked places: (start, length)
-            start = next((i for i, m in enumerate(marked) if m), None)
+        def pixel(x, y):
+            return data[3 * (w * y + x):3 * (w * y + x) + 3]
+
+        def run(marked, start=0):  # the first run of marked places from start: (start, length)
+            start = next((i for i in range(start, len(marked)) if marked[i]), None)
             if start is None:
                 return None
             end = next((i for i in range(start, len(marked)) if not marked[i]), len(marked))
@@ -268,11 +299,16 @@ class Web(Backend):
         def drawn(y, x0, x1):
             return any(data[i:i + 3] not in blank for i in range(3 * (w * y + x0), 3 * (w * y + x1), 3))
 
-        y = next((j for j in range(h) if drawn(j, 0, w)), None)
+        left = top = 0
+        if BROWSER == "epiphany":
+            white = bytes(PAGE_BACKGROUND)
+            top = next((y + 1 for y in range(h - 1, -1, -1) if pixel(w - 2, y) != white), 0)
+            left = next((x + 1 for x in range(w - 1, -1, -1) if pixel(x, h - 2) != white), 0)
+        y = next((j for j in range(top, h) if drawn(j, left, w)), None)
         if y is None:
             return None
-        cols = run([drawn(y, i, i + 1) for i in range(w)])
-        rows = run([drawn(j, cols[0], cols[0] + cols[1]) for j in range(h)])
+        cols = run([drawn(y, i, i + 1) for i in range(w)], left)
+        rows = run([drawn(j, cols[0], cols[0] + cols[1]) for j in range(h)], y)
         return cols[0], rows[0], cols[1], rows[1]
 
     def _settled_area(self):

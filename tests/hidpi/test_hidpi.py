@@ -37,6 +37,8 @@ def test_scale_2(session_factory, platform):
     s.assert_no_error_box()
     if "terminate" in s.backend.ends_by:
         s.terminate()
-    else:  # a page has no signals: the user's Ctrl+Q
+    elif "ctrl+q" in s.backend.ends_by:  # a page has no signals: the user's Ctrl+Q
         s.key("ctrl+q")
+    else:
+        return
     check(s.wait_exit() == 0, "exit status %s" % s.exit_status)

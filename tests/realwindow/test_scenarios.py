@@ -531,6 +531,8 @@ def test_quit(session, platform):
     status 0, after some use."""
     s = session
     quits = [q for q in QUITS if q[0] in s.backend.ends_by]
+    if not quits:
+        pytest.skip("on %s nothing in the window ends the program" % platform)
     for n, (way, how, action) in enumerate(quits):
         if n:
             s.launch()
