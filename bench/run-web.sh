@@ -6,12 +6,21 @@
 # the floor of every Qt Widgets page, an empty window built with the same Qt
 # for WebAssembly (bench/web/, in build-web-bench/):
 #
-#     bench/run-web.sh [pairs]      (default 7)
+#     bench/run-web.sh [--link-steps] [pairs]      (default 7)
 #
 # Prints bench/web/bench.py's table (transfer size and time to the first
 # paint in headless Chromium, ratio elipse / empty), then what Debian's
-# binaryen (wasm-opt -Oz) would take off each module, gzipped.
+# binaryen (wasm-opt -Oz) would take off each module, gzipped. With
+# --link-steps, both programs are linked again at -Os and at -Oz (emcc
+# optimises the whole module for size then; Qt's objects stay as Qt was
+# built), each in a build folder of its own, about five minutes a step, and
+# the modules' gzipped sizes are printed against the shipped ones.
 set -euo pipefail
+link_steps=0
+if [[ ${1:-} == --link-steps ]]; then
+    link_steps=1
+    shift
+fi
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/../scripts/lib.sh"
 version=$(project_version)
@@ -39,4 +48,18 @@ for module in "$page/elipse.wasm" "$empty/elipse-empty.wasm"; do
     after=$(gzip -9 -n -c "$work/optimised.wasm" | wc -c)
     awk -v name="$(basename "$module")" -v before="$before" -v after="$after" \
         'BEGIN { printf "  %-18s %9d -> %9d (%.1f %% less)\n", name, before, after, 100 * (before - after) / before }'
+done
+
+((link_steps)) || exit 0
+echo
+echo "linked at -Os and -Oz (not shipped; gzip -9 sizes in bytes, ratio elipse / empty):"
+gz() { gzip -9 -n -c "$1" | wc -c; }
+shipped_elipse=$(gz "$page/elipse.wasm") shipped_empty=$(gz "$empty/elipse-empty.wasm")
+for opt in Os Oz; do
+    web_configure "$build-$opt" -DELIPSE_BENCH=ON "-DCMAKE_EXE_LINKER_FLAGS=-$opt"
+    cmake --build "$build-$opt" --target elipse elipse-empty >/dev/null
+    elipse=$(gz "$build-$opt/src/app/elipse.wasm") empty_size=$(gz "$build-$opt/bench/web/empty/elipse-empty.wasm")
+    awk -v opt="-$opt" -v a="$elipse" -v b="$empty_size" -v sa="$shipped_elipse" -v sb="$shipped_empty" \
+        'BEGIN { printf "  %-4s elipse %9d (%.1f %% less), empty %9d (%.1f %% less), ratio %.3f\n",
+                 opt, a, 100 * (sa - a) / sa, b, 100 * (sb - b) / sb, a / b }'
 done
