@@ -69,7 +69,8 @@ for browser in "${browsers[@]}"; do
     case $browser in
     chromium) chromium --version ;;
     firefox) firefox-esr --version ;;
-    epiphany) epiphany --version && dpkg-query -W -f '${Package} ${Version}\n' 'libwebkit*gtk-*' 2>/dev/null || true ;;
+    epiphany) epiphany --version && dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' 'libwebkit*gtk-*' |
+        awk '$1 == "ii" { print $2, $3 }' ;;
     esac
 done
 printf 'elipse %s in the browser: status %d after %dm%02ds\n' \
