@@ -148,7 +148,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 class Web(Backend):
     platform = "web"
-    tools = Backend.tools + {"firefox": ("firefox-esr",), "epiphany": ("epiphany", "dbus-run-session")}.get(BROWSER, (BROWSER,))
+    tools = Backend.tools + {"firefox": ("firefox-esr",),
+                             "epiphany": ("epiphany", "dbus-run-session")}.get(BROWSER, (BROWSER,))
     program_suffix = ".zip"      # a page, zipped with its program as the release is
     start_timeout = 60           # the page loads and compiles 13 MB of WebAssembly first
     # Qt draws every window into the canvas, at the page's top left; the

@@ -39,6 +39,6 @@ def test_scale_2(session_factory, platform):
         s.terminate()
     elif "ctrl+q" in s.backend.ends_by:  # a page has no signals: the user's Ctrl+Q
         s.key("ctrl+q")
-    else:
+    else:  # nothing in the window ends it (GNOME Web keeps Ctrl+Q)
         return
     check(s.wait_exit() == 0, "exit status %s" % s.exit_status)

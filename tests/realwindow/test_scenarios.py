@@ -294,7 +294,7 @@ def test_resize(session, platform):
         s.wait_for(lambda: s.client_size() == (w, h), 5, "window at %dx%d" % (w, h))
         if s.backend.resize_paints_on_the_way:
             # Which batch shows depends on how many paints the resize took, so
-            # its strength is chance (at 500x300 one batch in thirty has fewer
+            # its strength is chance (at 500x300 one batch in 25 has fewer
             # than six centres in view): the one found is checked with as many
             # as it has, the background over the whole new area regardless.
             batch = shown_batch(s, gen, w, h)
