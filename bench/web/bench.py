@@ -15,17 +15,20 @@ pairs (default 7), the time is their median.
 """
 
 import argparse
-import functools
 import gzip
-import http.server
 import os
 import shutil
 import signal
 import statistics
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+
+# The pages are served as the browser tests serve them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
+from harness.pageserver import PageServer
 
 CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--enable-unsafe-swiftshader",
             "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
@@ -51,33 +54,36 @@ def sizes(folder):
     return raw, gz, (br if shutil.which("brotli") else None)
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
+class Received:
+    """What the pages sent the server, as text."""
 
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        with self.server.lock:
-            self.server.output.append(body.decode(errors="replace"))
-        self.send_response(204)
-        self.end_headers()
+    def __init__(self):
+        self.lock, self.parts = threading.Lock(), []
 
-    def log_message(self, *args):
-        pass
+    def add(self, body):
+        with self.lock:
+            self.parts.append(body.decode(errors="replace"))
+
+    def clear(self):
+        with self.lock:
+            self.parts.clear()
+
+    def lines(self):
+        with self.lock:
+            return "".join(self.parts).splitlines()
 
 
-def first_paint(server, which, timeout=120):
+def first_paint(server, received, which, timeout=120):
     """Opens the page in a new headless Chromium; the first paint's time in ms."""
-    with server.lock:
-        server.output.clear()
+    received.clear()
     profile = tempfile.mkdtemp(prefix="bench-profile-")
-    url = "http://127.0.0.1:%d/%s/index.html?records" % (server.server_address[1], which)
+    url = server.url("%s/index.html?records" % which)
     proc = subprocess.Popen(CHROMIUM + ["--user-data-dir=" + profile, url], stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            with server.lock:
-                lines = "".join(server.output).splitlines()
+            lines = received.lines()
             frames = [line for line in lines if line.startswith("elipse-record ") and " frame " in line]
             if frames:
                 return float(frames[0].split()[1])
@@ -99,15 +105,14 @@ def main():
     site = tempfile.mkdtemp(prefix="bench-site-")
     os.symlink(os.path.abspath(args.elipse), os.path.join(site, "elipse"))
     os.symlink(os.path.abspath(args.empty), os.path.join(site, "empty"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=site))
-    server.lock, server.output = threading.Lock(), []
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    received = Received()
+    server = PageServer(site, received.add)
 
     times = {"elipse": [], "empty": []}
     for i in range(args.runs):
         for which in (("elipse", "empty") if i % 2 == 0 else ("empty", "elipse")):
-            times[which].append(first_paint(server, which))
-    server.shutdown()
+            times[which].append(first_paint(server, received, which))
+    server.close()
     shutil.rmtree(site)
 
     rows = []

@@ -34,6 +34,12 @@ def quiet(call, default=None):
         return default
 
 
+def geometry(window):
+    """(x, y, width, height) of an X window, in its parent."""
+    g = window.get_geometry()
+    return g.x, g.y, g.width, g.height
+
+
 def viewable_children(root):
     for w in quiet(lambda: root.query_tree().children, []):
         attrs = quiet(w.get_attributes)

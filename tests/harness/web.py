@@ -15,21 +15,20 @@ the program into the page's canvas: a tooltip is seen in the picture (its
 window's title, in the records, is its text), the form cannot be resized or
 closed from outside, and no signal reaches it."""
 
-import functools
-import http.server
 import json
+import math
 import os
 import re
 import shutil
 import signal
 import subprocess
 import tempfile
-import threading
 import zipfile
 
 from harness import check, model
 from harness.backend import Backend
-from harness.displays import viewable_children
+from harness.displays import geometry, viewable_children
+from harness.pageserver import PageServer
 from harness.records import LogRecords, Record
 from harness.wayland import tooltip_in_picture
 from harness.x11 import ALLOWED_WINDOWS
@@ -121,31 +120,6 @@ class WebRecords(LogRecords):
         self.list.append(Record(len(self.list), t, kind, window))
 
 
-def _area(window):
-    g = window.get_geometry()
-    return g.width * g.height
-
-
-class _Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
-
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        if self.path != "/output":
-            self.send_error(404)
-            return
-        self.server.write_output(body)
-        self.send_response(204)
-        self.end_headers()
-
-    def log_message(self, *args):
-        pass
-
-
 class Web(Backend):
     platform = "web"
     tools = Backend.tools + {"firefox": ("firefox-esr",),
@@ -176,9 +150,7 @@ class Web(Backend):
         with zipfile.ZipFile(s.app) as z:
             z.extractall(self.folder)
         page, = [os.path.join(self.folder, d) for d in os.listdir(self.folder)]
-        self.server = _Server(("127.0.0.1", 0), functools.partial(_Handler, directory=page))
-        self.server.write_output = lambda body: os.write(s.log.fileno(), body)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.server = PageServer(page, lambda body: os.write(s.log.fileno(), body))
         self.browser_log = os.path.join(self.folder, "browser.log")
         # What Qt's scale factor is to a desktop program, the browser's is
         # to the page (a zoom, or a screen's device pixel ratio).
@@ -188,7 +160,7 @@ class Web(Backend):
         return env
 
     def url(self):
-        return "http://127.0.0.1:%d/index.html?records" % self.server.server_address[1]
+        return self.server.url("index.html?records")
 
     def command(self, argv):
         profile = tempfile.mkdtemp(prefix="profile-", dir=self.folder)
@@ -235,7 +207,8 @@ class Web(Backend):
         # The keyboard goes to the browser's window, as a window manager
         # gives it to a new window, not to whatever is under the pointer
         # (Firefox's window does not cover the screen).
-        s.xdotool("windowfocus", "--sync", max(viewable_children(s.root), key=_area).id)
+        largest = max(viewable_children(s.root), key=lambda w: math.prod(geometry(w)[2:]))
+        s.xdotool("windowfocus", "--sync", largest.id)
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
         self.area = s.wait_for(self._settled_area, 15, "the form in the page")
@@ -259,8 +232,7 @@ class Web(Backend):
     def stop(self):
         self._end_browser()
         if self.server is not None:
-            self.server.shutdown()
-            self.server.server_close()
+            self.server.close()
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
 

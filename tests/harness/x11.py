@@ -13,17 +13,12 @@ from Xlib import X, Xatom, display as xdisplay, protocol
 
 from harness import check, model
 from harness.backend import Backend
-from harness.displays import quiet, viewable_children
+from harness.displays import geometry, quiet, viewable_children
 
 # The only top-level windows the program may ever map: its form and the
 # tooltips with the button's or the list's short hint.
 ALLOWED_WINDOWS = {model.MAIN_TITLE, model.hint("Button1")[0], model.hint("ListBox1")[0]}
 ERROR_BOX_TITLE = "elipse"
-
-
-def _geometry(window):
-    g = window.get_geometry()
-    return g.x, g.y, g.width, g.height
 
 
 def _window_class(window):
@@ -58,7 +53,7 @@ class MapWatcher(threading.Thread):
             name = quiet(event.window.get_wm_name)
             self.names.append(name)
             if name not in self.allowed:
-                self.foreign.append((event.window.id, name, quiet(lambda: _geometry(event.window))))
+                self.foreign.append((event.window.id, name, quiet(lambda: geometry(event.window))))
         self.x.close()
 
 
@@ -111,9 +106,9 @@ class X11(Backend):
         for w in viewable_children(self.s.root):
             if self.program_class() and quiet(lambda: _window_class(w)) != self.program_class():
                 continue
-            geometry = quiet(lambda: _geometry(w))
-            if geometry is not None:
-                out.append((w, quiet(w.get_wm_name), geometry))
+            place = quiet(lambda: geometry(w))
+            if place is not None:
+                out.append((w, quiet(w.get_wm_name), place))
         return out
 
     def toplevel(self, title):
@@ -124,7 +119,7 @@ class X11(Backend):
         return [name for _, name, _ in self.toplevels()]
 
     def client_area(self):
-        return _geometry(self.window)
+        return geometry(self.window)
 
     def tooltip_near(self, cx, cy):
         """A tooltip is a window: the first one besides the form."""
