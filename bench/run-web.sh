@@ -39,22 +39,24 @@ empty=$build/bench/web/empty
 
 /usr/bin/python3 "$root/bench/web/bench.py" "$page" "$empty" --runs "${1:-7}"
 
+gz() { gzip -9 -n -c "$1" | wc -c; }
+shipped_elipse=$(gz "$page/elipse.wasm") shipped_empty=$(gz "$empty/elipse-empty.wasm")
+
+# optimised MODULE SHIPPED_SIZE: what wasm-opt -Oz takes off the gzipped module.
+optimised() {
+    wasm-opt -Oz --enable-bulk-memory --enable-mutable-globals --enable-sign-ext --enable-nontrapping-float-to-int \
+        "$1" -o "$work/optimised.wasm"
+    awk -v name="$(basename "$1")" -v before="$2" -v after="$(gz "$work/optimised.wasm")" \
+        'BEGIN { printf "  %-18s %9d -> %9d (%.1f %% less)\n", name, before, after, 100 * (before - after) / before }'
+}
 echo
 echo "wasm-opt -Oz (not shipped; gzip -9 sizes in bytes):"
-for module in "$page/elipse.wasm" "$empty/elipse-empty.wasm"; do
-    before=$(gzip -9 -n -c "$module" | wc -c)
-    wasm-opt -Oz --enable-bulk-memory --enable-mutable-globals --enable-sign-ext --enable-nontrapping-float-to-int \
-        "$module" -o "$work/optimised.wasm"
-    after=$(gzip -9 -n -c "$work/optimised.wasm" | wc -c)
-    awk -v name="$(basename "$module")" -v before="$before" -v after="$after" \
-        'BEGIN { printf "  %-18s %9d -> %9d (%.1f %% less)\n", name, before, after, 100 * (before - after) / before }'
-done
+optimised "$page/elipse.wasm" "$shipped_elipse"
+optimised "$empty/elipse-empty.wasm" "$shipped_empty"
 
 ((link_steps)) || exit 0
 echo
 echo "linked at -Os and -Oz (not shipped; gzip -9 sizes in bytes, ratio elipse / empty):"
-gz() { gzip -9 -n -c "$1" | wc -c; }
-shipped_elipse=$(gz "$page/elipse.wasm") shipped_empty=$(gz "$empty/elipse-empty.wasm")
 for opt in Os Oz; do
     web_configure "$build-$opt" -DELIPSE_BENCH=ON "-DCMAKE_EXE_LINKER_FLAGS=-$opt"
     cmake --build "$build-$opt" --target elipse elipse-empty >/dev/null

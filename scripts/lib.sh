@@ -190,9 +190,9 @@ copy_source() {
 # scripts/BUILD_SCRIPT from a copy of the source without its history, in a
 # folder of its own under WORK, must have the same bytes as ZIP (in dist/).
 same_zip_elsewhere() {
-    local zip_file=$1 script=$2 copy=$3/source second
+    local zip_file=$1 script=$2 work=$3 copy=$3/source second
     copy_source "$copy"
-    "$copy/scripts/$script" >"$3/second-build.log" 2>&1 || { cat "$3/second-build.log"; return 1; }
+    "$copy/scripts/$script" >"$work/second-build.log" 2>&1 || { cat "$work/second-build.log"; return 1; }
     second=$copy/dist/$(basename "$zip_file")
     sha256sum "$zip_file" "$second"
     if ! cmp -s "$zip_file" "$second"; then
