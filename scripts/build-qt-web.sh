@@ -17,6 +17,7 @@
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
+answers_on_stdout
 cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
 jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
@@ -29,7 +30,7 @@ packages=(
     # the font the desktop shows, given to the page (src/components)
     fonts-dejavu-core
 )
-install_packages "${packages[@]}" >&2
+install_packages "${packages[@]}"
 
 # --- an emsdk layout around Debian's emscripten -----------------------------
 # Qt looks for emscripten the way emsdk installs it: $EMSDK/.emscripten names
@@ -37,13 +38,13 @@ install_packages "${packages[@]}" >&2
 # finds cmake/Modules/Platform/Emscripten.cmake. This folder gives it that
 # layout, pointing at Debian's files.
 emsdk=$cache/emsdk
-debian_emscripten=/usr/share/emscripten
+debian_emscripten=$(dirname "$(readlink -f "$(command -v emcc)")") # /usr/share/emscripten
 mkdir -p "$emsdk/upstream/emscripten/cmake/Modules/Platform" 2>/dev/null ||
     die 2 "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
 sed "s|^EMSCRIPTEN_ROOT = .*|EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten' # directory|" \
     "$debian_emscripten/.emscripten" >"$emsdk/.emscripten"
-ln -sfn /usr/bin/emcc "$emsdk/upstream/emscripten/emcc"
-ln -sfn /usr/bin/em++ "$emsdk/upstream/emscripten/em++"
+ln -sfn "$(command -v emcc)" "$emsdk/upstream/emscripten/emcc"
+ln -sfn "$(command -v em++)" "$emsdk/upstream/emscripten/em++"
 toolchain=$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
 printf '%s\n' \
     "# Debian's emscripten (scripts/build-qt-web.sh)." \
@@ -85,4 +86,4 @@ if [[ ! -f $qt/.complete ]]; then
     build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$src" "$toolchain" "$jobs" "${qt_options[@]}"
     log "Qt for WebAssembly built after $((SECONDS - started)) s"
 fi
-echo "$qt"
+answer "$qt"

@@ -18,6 +18,7 @@
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
+answers_on_stdout
 cache=${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}
 started=$SECONDS
 
@@ -32,7 +33,7 @@ qt_options=(
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
 if [[ ${1:-} == --options ]]; then
-    printf '%s\n' "${qt_options[@]}"
+    answer "${qt_options[@]}"
     exit 0
 fi
 
@@ -54,4 +55,4 @@ if [[ ! -f $qt/.complete ]]; then
         "$cache/qt/$source_version-$qt_key.toolchain.cmake" "$(nproc)" "${qt_options[@]}"
     log "Qt for Windows built after $((SECONDS - started)) s"
 fi
-echo "$qt"
+answer "$qt"

@@ -26,6 +26,16 @@ die() { # die STATUS message...
     exit "$status"
 }
 
+# --- a script whose caller reads its answer ----------------------------------------
+# answers_on_stdout: for a script whose caller takes its answer from standard
+# output, as in qt=$(scripts/build-qt-web.sh). Called first thing: from then on
+# everything the script and every program it runs print goes to standard error,
+# whatever the program (apt-get source, dpkg-source, configure, a compiler), and
+# only answer writes to the standard output the script was given.
+answers_on_stdout() { exec {answer_fd}>&1 1>&2; }
+# answer LINE...: each LINE on the caller's standard output.
+answer() { printf '%s\n' "$@" >&"$answer_fd"; }
+
 # --- root ----------------------------------------------------------------------
 # as_root: what runs a command as root (nothing when this is root, or sudo).
 as_root=()
@@ -316,7 +326,8 @@ qt_cache_key() {
 # the installed Qt as its host tools, configured once in BUILD with the
 # options and the toolchain file, compiled, installed into QT and marked
 # complete (QT/.complete); BUILD is removed then. A build cut short goes on
-# where it stopped. Says how long each stage took.
+# where it stopped. Says how long each stage took. Prints on standard output:
+# a script that answers there calls answers_on_stdout first.
 build_qt() {
     local qt=$1 build=$2 source=$3 toolchain=$4 jobs=$5 stage=$SECONDS
     shift 5
@@ -325,12 +336,12 @@ build_qt() {
         log "configuring Qt"
         (cd "$build" && "$source/configure" -prefix "$qt" "$@" \
             -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") >&2
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
         log "configure took $((SECONDS - stage)) s"
         stage=$SECONDS
     fi
     log "compiling Qt with $jobs jobs"
-    cmake --build "$build" --parallel "$jobs" >&2
+    cmake --build "$build" --parallel "$jobs"
     log "compile took $((SECONDS - stage)) s"
     rm -rf "$qt"
     cmake --install "$build" >/dev/null

@@ -1,0 +1,130 @@
+# SPDX-FileCopyrightText: 2026 The elipse developers
+# SPDX-License-Identifier: MIT
+
+"""The Qt recipes (scripts/build-qt-web.sh, scripts/build-qt-windows.sh) as
+their callers use them: qt=$(scripts/build-qt-....sh). The caller takes the
+whole standard output as the Qt folder, so nothing else may land there.
+
+Each recipe runs as on a new machine (its caches new, empty folders) against
+stand-ins for what would take an hour: the package check, apt (whose source
+download prints dpkg-source's lines on standard output, as the real one
+does), the compilers' version lines, Qt's configure and CMake's build and
+install, all chatty on standard output. Then once more, with everything
+cached."""
+
+import os
+import stat
+import subprocess
+import textwrap
+
+import pytest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RECIPES = ["build-qt-web.sh", "build-qt-windows.sh"]
+
+
+def script(path, text):
+    with open(path, "w") as f:
+        f.write("#!/bin/bash\n" + textwrap.dedent(text))
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+@pytest.fixture
+def machine(tmp_path):
+    """A new machine's environment: a PATH whose front holds the stand-ins,
+    and cache folders that do not exist yet."""
+    bin_dir = tmp_path / "bin"
+    bin_dir.mkdir()
+    sources = tmp_path / "debian.sources"
+    sources.write_text("Types: deb\nURIs: http://deb.invalid/debian\nSuites: stable\nComponents: main\n")
+
+    # Everything is installed; what the Qt source comes from is asked of dpkg.
+    script(bin_dir / "dpkg-query", """\
+        case "$*" in
+        *Status*) echo -n 'install ok installed' ;;
+        *source:Package*) echo -n qt6-base ;;
+        *source:Version*) echo -n 6.4.2+dfsg-99 ;;
+        *) exit 1 ;;
+        esac
+        """)
+    script(bin_dir / "sudo", 'exec "$@"\n')
+    # apt: talks on standard output, as the real one does.
+    script(bin_dir / "apt-get", f"""\
+        for a; do
+            case "$a" in
+            indextargets) echo '{sources}:1'; exit 0 ;;
+            update) echo 'Reading package lists...'; exit 0 ;;
+            source) source=1 ;;
+            *=*) package=${{a%%=*}} version=${{a#*=}} ;;
+            esac
+        done
+        [ -n "$source" ] || exit 1
+        upstream=${{version%-*}}
+        echo "dpkg-source: info: extracting $package in $package-$upstream"
+        echo "dpkg-source: info: applying armel-noyield.patch"
+        mkdir -p "$package-$upstream/debian" "$package-$upstream/LICENSES"
+        cp {bin_dir}/configure.in "$package-$upstream/configure"
+        """)
+    # Qt's configure: notes the prefix for the install.
+    script(bin_dir / "configure.in", """\
+        echo 'Configure summary:'
+        while [ $# -gt 0 ]; do [ "$1" = -prefix ] && echo "$2" >prefix; shift; done
+        echo 'build:' >build.ninja
+        """)
+    script(bin_dir / "cmake", """\
+        case "$1" in
+        --build) echo '[1/1] Linking CXX static library lib/libQt6Core.a' ;;
+        --install)
+            prefix=$(cat "$2/prefix")
+            mkdir -p "$prefix/bin"
+            echo "-- Installing: $prefix/bin/qt-cmake"
+            touch "$prefix/bin/qt-cmake" ;;
+        *) exit 1 ;;
+        esac
+        """)
+    # emscripten as Debian lays it out: emcc leads to its folder.
+    emscripten = tmp_path / "emscripten"
+    (emscripten / "cmake" / "Modules" / "Platform").mkdir(parents=True)
+    (emscripten / ".emscripten").write_text("EMSCRIPTEN_ROOT = '/usr/share/emscripten' # directory\n")
+    script(emscripten / "wrapper", "echo 'emcc (Emscripten gcc/clang-like replacement) 3.1.6 (stand-in)'\n")
+    for name in ("emcc", "em++"):
+        os.symlink(emscripten / "wrapper", bin_dir / name)
+    script(bin_dir / "x86_64-w64-mingw32-g++-posix", "echo 'x86_64-w64-mingw32-g++-posix (stand-in) 12'\n")
+
+    env = {k: v for k, v in os.environ.items() if not k.startswith("ELIPSE_")}
+    env.update(PATH=f"{bin_dir}:{os.environ['PATH']}",
+               ELIPSE_WEB_CACHE=str(tmp_path / "web-cache"),
+               ELIPSE_WINDOWS_CACHE=str(tmp_path / "windows-cache"))
+    return env
+
+
+def run(recipe, env, *args):
+    return subprocess.run([os.path.join(ROOT, "scripts", recipe), *args], env=env,
+                          capture_output=True, text=True, timeout=120)
+
+
+@pytest.mark.parametrize("recipe", RECIPES)
+def test_the_answer_is_one_folder_on_a_new_machine_and_after(recipe, machine):
+    first = run(recipe, machine)
+    assert first.returncode == 0, first.stderr
+    # The run fetched the source and built Qt, and said so, on standard error.
+    for said in ("dpkg-source: info: extracting", "Configure summary", "Linking CXX"):
+        assert said in first.stderr
+    lines = first.stdout.splitlines()
+    assert len(lines) == 1, first.stdout
+    qt = lines[0]
+    assert os.path.isfile(os.path.join(qt, ".complete"))
+    assert os.path.isfile(os.path.join(qt, "bin", "qt-cmake"))
+
+    again = run(recipe, machine)
+    assert again.returncode == 0, again.stderr
+    assert again.stdout == first.stdout
+    assert "Configure summary" not in again.stderr and "dpkg-source" not in again.stderr
+
+
+def test_the_windows_options_alone(machine):
+    listed = run("build-qt-windows.sh", machine, "--options")
+    assert listed.returncode == 0, listed.stderr
+    options = listed.stdout.splitlines()
+    assert options[:2] == ["-xplatform", "win32-g++"]
+    assert "-no-feature-network" in options
