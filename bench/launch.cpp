@@ -43,7 +43,7 @@ extern char **environ;
 
 namespace {
 
-// elipse and its three references (see README.md).
+// elipse and its three references (see bench/README.md).
 const char *const Programs[] = {ELIPSE_PATH, REFERENCE_PATH, NOICON_PATH, EMPTY_PATH};
 const char *const Names[] = {"elipse", "port with elipse's icon file", "port without an icon", "empty window"};
 enum { Elipse = 0, Reference = 1, NoIcon = 2, Empty = 3, ProgramCount = 4 };

@@ -10,7 +10,7 @@
 # the default); it is unpacked into dist/ and served there by Python's own web
 # server, which sends .wasm files as application/wasm, as browsers require.
 # PORT defaults to 8000. Ctrl+C stops it. Any static web host serves the same
-# folder (README.md, "In a browser").
+# folder (docs/browser.md, "On any web host").
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"

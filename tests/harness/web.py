@@ -44,9 +44,9 @@ _STOPPED = re.compile(r"elipse-page (elipse has stopped: .*|elipse could not sta
 
 # Firefox's preferences for a test profile: WebGL without a GPU, nothing
 # that opens a tab or window of its own, and Ctrl+Q left to the page
-# (Firefox quits on it otherwise, as README says). Without a window manager
-# Firefox takes its window for one in the background, whose pages' timers
-# it runs at most once a second (measured: tooltips hidden up to 0.4 s
+# (Firefox quits on it otherwise, as docs/browser.md says). Without a window
+# manager Firefox takes its window for one in the background, whose pages'
+# timers it runs at most once a second (measured: tooltips hidden up to 0.4 s
 # late): a user's window in front runs them on time, and so does this one.
 FIREFOX_PREFERENCES = {
     "dom.min_background_timeout_value": 4,

@@ -57,13 +57,13 @@ def debug_root(tmp_path_factory):
     return path
 
 
-# Informational tags that stay, each with its reason in the README (Install).
+# Informational tags that stay, each with its reason in docs/debian.md (The package).
 ACCEPTED_LINTIAN_TAGS = ["hardening-no-fortify-functions"]
 
 
 def test_lintian_reports_no_error_and_no_warning(root):
     # Every tag down to pedantic is shown, so that a new note fails too
-    # until the README gives its reason.
+    # until docs/debian.md gives its reason.
     out = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", "--pedantic",
                           "--suppress-tags", ",".join(ACCEPTED_LINTIAN_TAGS), DEB, DBGSYM],
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
