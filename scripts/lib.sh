@@ -92,7 +92,7 @@ stage() {
     shift
     log "stage $name"
     "$@" 2>&1 | tee "$stage_logs/$name.log" || rc=${PIPESTATUS[0]}
-    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s|^the zip ' "$stage_logs/$name.log" | tail -1 || true)
+    line=$(grep -E '^[0-9]+% tests passed|^=+ .* in [0-9.]+s|^the zip |^run [0-9]+: ' "$stage_logs/$name.log" | tail -1 || true)
     stage_results+=("$(printf '%-22s %-7s %s' "$name" "$( ((rc == 0)) && echo passed || echo FAILED)" "$line")")
     ((rc == 0)) || stage_status=1
 }
@@ -243,18 +243,25 @@ project_contact() {
 }
 
 # --- the browser build -----------------------------------------------------------
-# web_configure BUILD [CMAKE_ARG...]: configures BUILD for the browser with
-# Qt for WebAssembly (scripts/build-qt-web.sh builds it once, and web_qt is
-# its prefix) in the environment its emscripten runs in, which stays
-# exported for the build. elipse-packicon, which runs during the build, is
-# built for this machine first.
+# web_configure BUILD [--default] [CMAKE_ARG...]: configures BUILD for the
+# browser with Qt for WebAssembly (scripts/build-qt-web.sh builds it once,
+# and web_qt is its prefix; with --default, Qt as it builds by default) in the
+# environment its emscripten runs in, which stays exported for the build.
+# elipse-packicon, which runs during the build, is built for this machine
+# first.
 web_configure() {
-    local build=$1 host_tools=$root/build-web/host-tools
+    local build=$1 host_tools=$root/build-web/host-tools variant=()
     shift
-    web_qt=$("$root/scripts/build-qt-web.sh")
+    [[ ${1:-} == --default ]] && variant=(--default) && shift
+    web_qt=$("$root/scripts/build-qt-web.sh" "${variant[@]}")
     export EMSDK=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}/emsdk
     export EMSDK_PYTHON=/usr/bin/python3
     export NODE_PATH=/usr/share/nodejs
+    # CMake keeps the Qt a folder was first configured with.
+    if [[ -f $build/CMakeCache.txt ]] && ! grep -q "^Qt6_DIR:PATH=$web_qt/" "$build/CMakeCache.txt"; then
+        log "$build was configured with another Qt: configuring it anew"
+        rm -rf "$build"
+    fi
     cmake -S "$root" -B "$host_tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$host_tools" --target elipse-packicon >/dev/null
     "$web_qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -309,33 +316,41 @@ debian_entries() {
 
 # qt_cache_key TOOLCHAIN COMPILER OPTION...: the key a Qt build is cached
 # under: a digest of the source package ($source_package, $source_version,
-# from installed_source), the configure options, the toolchain file's text
-# and the compiler's version line. A change to any of them builds Qt again.
+# from installed_source, and $source_patches, a digest of the patches applied
+# to it, if any), the configure options, the toolchain file's text and the
+# compiler's version line. A change to any of them builds Qt again.
 qt_cache_key() {
     local toolchain=$1 compiler=$2
     shift 2
     {
-        echo "$source_package $source_version"
+        echo "$source_package $source_version${source_patches:+ $source_patches}"
         printf '%s\n' "$@"
         cat "$toolchain"
         echo "$compiler"
     } | sha256sum | cut -c1-12
 }
 
-# build_qt QT BUILD SOURCE TOOLCHAIN JOBS OPTION...: Qt from SOURCE, with
-# the installed Qt as its host tools, configured once in BUILD with the
-# options and the toolchain file, compiled, installed into QT and marked
-# complete (QT/.complete); BUILD is removed then. A build cut short goes on
-# where it stopped. Says how long each stage took. Prints on standard output:
-# a script that answers there calls answers_on_stdout first.
+# build_qt QT BUILD SOURCE TOOLCHAIN JOBS OPTION... [-- CMAKE_ARGUMENT...]:
+# Qt from SOURCE, with the installed Qt as its host tools, configured once in
+# BUILD with the options (and CMake arguments) and the toolchain file,
+# compiled, installed into QT and marked complete (QT/.complete); BUILD is
+# removed then. A build cut short goes on where it stopped. Says how long
+# each stage took. Prints on standard output: a script that answers there
+# calls answers_on_stdout first.
 build_qt() {
     local qt=$1 build=$2 source=$3 toolchain=$4 jobs=$5 stage=$SECONDS
     shift 5
+    local options=() cmake_arguments=()
+    while (($#)) && [[ $1 != -- ]]; do
+        options+=("$1")
+        shift
+    done
+    (($#)) && shift && cmake_arguments=("$@")
     mkdir -p "$build" "$(dirname "$qt")"
     if [[ ! -f $build/build.ninja ]]; then
         log "configuring Qt"
-        (cd "$build" && "$source/configure" -prefix "$qt" "$@" \
-            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        (cd "$build" && "$source/configure" -prefix "$qt" "${options[@]}" \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${cmake_arguments[@]}" \
             -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
         log "configure took $((SECONDS - stage)) s"
         stage=$SECONDS

@@ -65,6 +65,8 @@ def machine(tmp_path):
         mkdir -p "$package-$upstream/debian" "$package-$upstream/LICENSES"
         cp {bin_dir}/configure.in "$package-$upstream/configure"
         """)
+    # The patches of Qt for the web, applied with patch's usual words.
+    script(bin_dir / "patch", 'cat >/dev/null; echo "patching file src/plugins/platforms/wasm/stand-in.cpp"\n')
     # Qt's configure: notes the prefix for the install.
     script(bin_dir / "configure.in", """\
         echo 'Configure summary:'
@@ -122,9 +124,11 @@ def test_the_answer_is_one_folder_on_a_new_machine_and_after(recipe, machine):
     assert "Configure summary" not in again.stderr and "dpkg-source" not in again.stderr
 
 
-def test_the_windows_options_alone(machine):
-    listed = run("build-qt-windows.sh", machine, "--options")
+@pytest.mark.parametrize("recipe, first", [("build-qt-web.sh", ["-platform", "wasm-emscripten"]),
+                                           ("build-qt-windows.sh", ["-xplatform", "win32-g++"])])
+def test_the_options_alone(machine, recipe, first):
+    listed = run(recipe, machine, "--options")
     assert listed.returncode == 0, listed.stderr
     options = listed.stdout.splitlines()
-    assert options[:2] == ["-xplatform", "win32-g++"]
+    assert options[:2] == first
     assert "-no-feature-network" in options
