@@ -5,30 +5,118 @@
 # Builds Qt for WebAssembly once, from Debian's parts, for the web build of
 # elipse (scripts/build-web.sh runs it):
 #
-#     scripts/build-qt-web.sh        # prints the Qt folder on stdout
+#     scripts/build-qt-web.sh             # prints the Qt folder on stdout
+#     scripts/build-qt-web.sh --options   # its configure options, one a line
+#     scripts/build-qt-web.sh --default   # Qt as it builds for the web by default
 #
 # The compiler is Debian's emscripten, which works offline from its prebuilt
 # system libraries. Qt's source is Debian's source package of the installed
-# Qt, fetched once into the Windows build's cache and shared with it
-# (or $ELIPSE_QT_SOURCE, an unpacked copy), never written. Qt is built statically with only what elipse uses, and kept in
+# Qt, fetched once into the Windows build's cache and shared with it (or
+# $ELIPSE_QT_SOURCE, an unpacked copy), never written: the patches in
+# scripts/qt-web-patches/ (its series file lists them in order) are applied
+# to a copy of its own. Qt is built statically with only what elipse uses
+# (web_features below), its code optimised for size, and kept in
 # $ELIPSE_WEB_CACHE (default /var/cache/elipse-web), keyed on the source
-# version, the configure options and the toolchain, so a change to any of
-# them builds it again: about 15 minutes on two idle cores, 40 on busy ones.
+# version, the patches, the configure options and the toolchain, so a change
+# to any of them builds it again: 71 minutes on two busy cores (2026-12-15,
+# with every feature).
+#
+# --default builds Qt as a Qt developer gets it for the web: the same
+# modules, every feature, Debian's source unpatched. The browser benchmark
+# (bench/run-web.sh) measures the floor of that against elipse's.
+#
+# Nothing of the machine that built it is in what Qt puts into a program:
+# Qt is relocatable (no install prefix of its own), and its sources' paths
+# are mapped to neutral names.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 answers_on_stdout
 cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
+variant=elipse
+case ${1:-} in
+    --options) variant=options ;;
+    --default) variant=default ;;
+    "") ;;
+    *) die 2 "usage: scripts/build-qt-web.sh [--options | --default]" ;;
+esac
 jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
 started=$SECONDS
+
+# --- Qt for WebAssembly ----------------------------------------------------------
+# Static (the browser loads one module), without threads (they would need
+# cross-origin isolation headers from the server), and without the modules
+# elipse does not use. OpenGL stays: the platform draws through WebGL.
+qt_options=(
+    -platform wasm-emscripten -qt-host-path /usr -static -release
+    -nomake examples -nomake tests -no-pkg-config -no-dbus
+    -no-feature-thread -no-feature-network -no-feature-sql -no-feature-printsupport
+    -no-feature-xml -no-feature-concurrent -no-feature-testlib
+)
+
+# What else elipse's page does without, by Qt's own feature switches (Qt's
+# "Building Optimized Qt"; configure -list-features names them all). A
+# feature that is off takes what depends on it along. elipse shows a form
+# with a button, a slider, an edit field, a list and a status bar with a size
+# grip, tooltips and a message box, in the Fusion style, and takes text
+# through the on-screen keyboard's input method. bench/run-web.sh measures
+# what the list takes off; docs/browser.md keeps the figures.
+#
+# Kept, though elipse does not use them, because Qt 6.4 does not build
+# without them: cborstreamreader (the plugin loader), mainwindow, toolbar and
+# menubar (compat/removed_api.cpp), checkbox (the message box), imageformat_xpm and draganddrop
+# (QApplication::notify), groupbox and buttongroup (qabstractbutton.cpp),
+# filesystemmodel (OpenGLWidgets' precompiled header), mimetype (the
+# platform plugin).
+web_features=(
+    # widgets elipse does not make
+    calendarwidget columnview combobox commandlinkbutton datetimeedit dial dockwidget
+    fontcombobox formlayout keysequenceedit lcdnumber mdiarea progressbar radiobutton
+    rubberband spinbox splashscreen splitter stackedwidget tabbar tabwidget textbrowser textedit
+    toolbox undoview
+    # views and models beyond the list's
+    completer concatenatetablesproxymodel datawidgetmapper fscompleter identityproxymodel
+    sortfilterproxymodel standarditemmodel stringlistmodel tableview tablewidget
+    transposeproxymodel treeview treewidget
+    # dialogs: the message box is the only one elipse shows
+    colordialog errormessage filedialog fontdialog inputdialog progressdialog wizard
+    # styles and effects: Fusion draws everything, with no style sheet
+    cssparser effects graphicseffect graphicsview style-stylesheet style-windows
+    # text formats and documents: elipse's texts are plain
+    pdf picture syntaxhighlighter textmarkdownreader textmarkdownwriter textodfwriter
+    # images: the page reads none but Qt's own PNG pixmaps
+    gif ico image_heuristic_mask image_text imageformat_bmp imageformat_jpeg imageformat_ppm
+    imageformat_xbm jpeg movie
+    # desktop services a page has none of
+    desktopservices filesystemwatcher sessionmanager settings statustip systemtrayicon
+    tabletevent whatsthis
+    # undo, kinetic scrolling and gestures: nothing of elipse's uses them
+    gestures scroller undocommand undogroup undostack
+    # calendars and time zones beyond the Gregorian and the local time, the
+    # command line, translations, the MIME database, SHA-3's faster code
+    # (regular expressions stay: Qt 6.4 needs PCRE2 with or without them,
+    # and the linker drops what nothing calls)
+    commandlineparser hijricalendar islamiccivilcalendar jalalicalendar mimetype-database
+    sha3-fast timezone translation
+    # animations and accessibility, which Qt 6.4's page has no back-end for
+    accessibility animation
+)
+if [[ $variant != default ]]; then
+    qt_options+=(-optimize-size -gc-binaries -feature-relocatable)
+    for feature in "${web_features[@]}"; do
+        qt_options+=("-no-feature-$feature")
+    done
+fi
+if [[ $variant == options ]]; then
+    answer "${qt_options[@]}"
+    exit 0
+fi
 
 # --- what the build needs --------------------------------------------------
 packages=(
     # the compiler, wasm-opt, the JavaScript runtime the compiler runs on
     emscripten binaryen nodejs
-    # the font the desktop shows, given to the page (src/components)
-    fonts-dejavu-core
 )
 install_packages "${packages[@]}"
 
@@ -57,7 +145,7 @@ emcc_version=$(emcc --version | sed -n 1p) # all read: emcc fails on a closed pi
 
 # --- Qt's source -------------------------------------------------------------
 # Debian's source package of the installed Qt, fetched once and shared with
-# the Windows build's cache.
+# the Windows build's cache; for elipse's Qt, a copy of it with the patches.
 need_root_or_sudo
 installed_source qt6-base-dev
 if [[ -n ${ELIPSE_QT_SOURCE:-} ]]; then
@@ -67,23 +155,35 @@ else
     src=$debian_source
 fi
 [[ -x $src/configure ]] || die 2 "no Qt source at $src"
+source_patches=
+if [[ $variant == elipse ]]; then
+    patches=$scripts_dir/qt-web-patches
+    source_patches=$(cd "$patches" && cat series $(<series) | sha256sum | cut -c1-12)
+    patched=$cache/src/$source_package-$source_version-$source_patches
+    if [[ ! -f $patched/.complete ]]; then
+        log "applying scripts/qt-web-patches to a copy of Qt's source in $patched"
+        rm -rf "$patched"
+        mkdir -p "$(dirname "$patched")"
+        cp -a "$src" "$patched"
+        while read -r patch; do
+            patch -d "$patched" -p1 --no-backup-if-mismatch -s <"$patches/$patch" ||
+                die 1 "$patch does not apply to $source_package $source_version"
+        done <"$patches/series"
+        touch "$patched/.complete"
+    fi
+    src=$patched
+fi
 
-# --- Qt for WebAssembly --------------------------------------------------------
-# Static (the browser loads one module), without threads (they would need
-# cross-origin isolation headers from the server), and only what elipse
-# uses. OpenGL stays: the platform draws through WebGL.
-qt_options=(
-    -platform wasm-emscripten -qt-host-path /usr -static -release
-    -nomake examples -nomake tests -no-pkg-config -no-dbus
-    -no-feature-thread -no-feature-network -no-feature-sql -no-feature-printsupport
-    -no-feature-xml -no-feature-concurrent -no-feature-testlib
-)
 qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
 qt=$cache/qt/$source_version-$qt_key
-
 if [[ ! -f $qt/.complete ]]; then
-    log "building Qt for WebAssembly into $qt (once: about 15 minutes on two idle cores) with $emcc_version"
-    build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$src" "$toolchain" "$jobs" "${qt_options[@]}"
+    build=$cache/qt-build/$source_version-$qt_key
+    log "building Qt for WebAssembly ($variant) into $qt (once: about an hour on two busy cores) with $emcc_version"
+    # The paths of the source and of the build folder, which a message or an
+    # assertion may name, as neutral names.
+    build_qt "$qt" "$build" "$src" "$toolchain" "$jobs" "${qt_options[@]}" -- \
+        "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build" \
+        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
     log "Qt for WebAssembly built after $((SECONDS - started)) s"
 fi
 answer "$qt"
