@@ -3,10 +3,14 @@
 
 #include "control.h"
 
-#include <QAccessibleWidget>
 #include <QWidget>
+#if QT_CONFIG(accessibility)
+#include <QAccessibleWidget>
+#endif
 
 namespace {
+
+#if QT_CONFIG(accessibility)
 
 // Roles a screen reader cannot tell from the Qt widgets underneath: a form
 // is a window, a status bar is one (its panels are its texts).
@@ -18,13 +22,16 @@ QAccessibleInterface *accessibleComponent(const QString &Key, QObject *Object)
         return new QAccessibleWidget(static_cast<QWidget *>(Object), QAccessible::StatusBar);
     return nullptr;
 }
+#endif
 
 } // namespace
 
 TControl::TControl(QWidget *Self) : self_(Self)
 {
+#if QT_CONFIG(accessibility) // a Qt without it (the page's) has no screen reader to tell
     static const bool rolesInstalled = (QAccessible::installFactory(accessibleComponent), true);
     Q_UNUSED(rolesInstalled);
+#endif
     // Every control paints its own background, so its repaints never reach
     // the form underneath it.
     self_->setAutoFillBackground(true);
@@ -66,9 +73,11 @@ void TControl::SetHeight(int Value)
 void TControl::SetHint(const QString &Value)
 {
     hint_ = Value;
+#if QT_CONFIG(accessibility)
     if (!HasCaption())
         self_->setAccessibleName(GetShortHint(Value));
     self_->setAccessibleDescription(GetLongHint(Value));
+#endif
 }
 
 void TControl::SetShowHint(bool Value)

@@ -101,7 +101,9 @@ TStatusBar::TStatusBar(QWidget *Parent)
       grip_(new QSizeGrip(this))
 {
     setFocusPolicy(Qt::NoFocus);
+#if QT_CONFIG(accessibility)
     setAccessibleName(QStringLiteral("status bar"));
+#endif
     // Small enough for the text to sit inside a 15-pixel bar.
     QFont small = font();
     small.setPixelSize(10);
