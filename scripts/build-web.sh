@@ -9,10 +9,11 @@
 # The same CMake project, built with Debian's emscripten against a static Qt
 # for WebAssembly (scripts/build-qt-web.sh builds it once), into
 # build-web/. Writes dist/elipse-VERSION-web.zip: a folder with the page
-# (index.html), the program's elipse.js and elipse.wasm, and the icon. Any web
-# server serves it; .wasm files must come as application/wasm, e.g.
-#
-#     cd build-web/stage/elipse-VERSION-web && python3 -m http.server --bind 127.0.0.1
+# (index.html), the program's elipse.js and elipse.wasm with their compressed
+# copies (.br, .gz), the icons, the web app's manifest and its service worker
+# (sw.js), and the notices and licences. Any static web server serves it
+# (scripts/run-web.sh serves it here; docs/browser.md); .wasm files must come
+# as application/wasm.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -20,8 +21,9 @@ jobs=$(nproc)
 ((jobs <= 2)) || jobs=2
 started=$SECONDS
 
-# the zip
-install_packages zip
+# the zip, its compressed copies of the large files, and the desktop's font
+# (fonts-dejavu-core), cut for the page (src/components)
+install_packages zip brotli python3-fonttools fonts-dejavu-core
 
 # One time for everything the release holds: the resource compiler's record
 # of the embedded files (it takes the files' own times otherwise, which a
@@ -61,11 +63,28 @@ cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
 cp "$qt_source/debian/copyright" "$licences/Qt-copyright.txt"
 cp /usr/share/doc/emscripten/copyright "$licences/Emscripten-copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$licences/DejaVu-fonts-copyright.txt"
+mkdir "$licences/qt-patches"
+cp "$scripts_dir/qt-web-patches/series" "$scripts_dir"/qt-web-patches/*.patch "$licences/qt-patches/"
+# Qt's configure options, indented, several a line.
+wrapped_options() {
+    "$scripts_dir/build-qt-web.sh" --options | xargs | fold -s -w 72 | sed 's/^/    /; s/ *$//'
+}
 fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
+    "QT_OPTIONS=$(wrapped_options)" \
     "CONTACT=$(project_contact)" >"$stage/THIRD-PARTY-NOTICES.txt"
+
+# --- compressed copies ---------------------------------------------------------
+# The large files also as a server that sends them compressed would: brotli
+# and gzip at their best, made once here rather than by the server at each
+# request (docs/browser.md shows how common servers send them).
+for file in "$stage"/*.wasm "$stage"/*.js; do
+    [[ $(basename "$file") == sw.js ]] && continue
+    gzip -9 -n -k "$file"
+    brotli -q 11 -k "$file"
+done
 
 # --- the zip -------------------------------------------------------------------
 # Reproducible: every file dated at the source's own time (debian/changelog's
@@ -79,5 +98,5 @@ took "the folder, its notices and the zip"
 
 wasm=$stage/elipse.wasm
 log "built in $((SECONDS - started)) s: elipse.wasm $(stat -c %s "$wasm") bytes," \
-    "$(gzip -9 -n -c "$wasm" | wc -c) gzipped"
+    "$(stat -c %s "$wasm.gz") gzipped, $(stat -c %s "$wasm.br") with brotli"
 ls -l "$zip_file" >&2

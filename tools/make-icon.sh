@@ -6,6 +6,11 @@
 # Writes, from one 256-pixel RGBA master:
 #   MAINICON.ico             the six-size icon the program embeds
 #   icons/NxN.png            each size alone, for the desktop's icon theme
+#   icons/192x192.png, icons/512x512.png
+#                            the web app's icons, from a master drawn at 512
+#   icons/apple-touch-icon.png
+#                            180 pixels on the tile's colour, for iOS home
+#                            screens (which round the corners themselves)
 #   icons/elipse.svg         the same drawing as a scalable icon
 #   elipse.icns              the macOS bundle icon
 # Usage: tools/make-icon.sh [output folder]   (default: src/app/resources)
@@ -15,25 +20,41 @@ mkdir -p "$out/icons"
 master="$out/icons/256x256.png"
 
 # One description of the drawing, used for both the raster master and the SVG.
-tile='roundrectangle 10,10 245,245 40,40'
 circles=(
     '#d799da #b6978b 92 104 60'
     '#6fb3e0 #2f5f8a 164 92 50'
     '#f2c14e #a3771b 128 170 52'
 )
 
-draw=(-fill '#f4f1ea' -stroke '#6b6b6b' -strokewidth 6 -draw "$tile" -strokewidth 8)
+# drawing SCALE: ImageMagick's arguments that draw the icon at 256 x SCALE pixels.
+drawing() {
+    local k=$1 fill stroke cx cy r
+    draw=(-fill '#f4f1ea' -stroke '#6b6b6b' -strokewidth $((6 * k))
+        -draw "roundrectangle $((10 * k)),$((10 * k)) $((245 * k)),$((245 * k)) $((40 * k)),$((40 * k))"
+        -strokewidth $((8 * k)))
+    for c in "${circles[@]}"; do
+        read -r fill stroke cx cy r <<<"$c"
+        draw+=(-fill "$fill" -stroke "$stroke" -draw "circle $((cx * k)),$((cy * k)) $((cx * k)),$(((cy - r) * k))")
+    done
+}
 svg_circles=""
 for c in "${circles[@]}"; do
     read -r fill stroke cx cy r <<<"$c"
-    draw+=(-fill "$fill" -stroke "$stroke" -draw "circle $cx,$cy $cx,$((cy - r))")
     svg_circles+="  <circle cx=\"$cx\" cy=\"$cy\" r=\"$r\" fill=\"$fill\" stroke=\"$stroke\" stroke-width=\"8\"/>"$'\n'
 done
 
+drawing 1
 convert -size 256x256 xc:none "${draw[@]}" "PNG32:$master"
 for size in 128 64 48 32 16; do
     convert "$master" -resize "${size}x${size}" "PNG32:$out/icons/${size}x${size}.png"
 done
+# The web app's sizes, without time stamps in the files.
+drawing 2
+png=(-strip -define png:exclude-chunks=date,time)
+convert -size 512x512 xc:none "${draw[@]}" "${png[@]}" "PNG32:$out/icons/512x512.png"
+convert "$out/icons/512x512.png" -resize 192x192 "${png[@]}" "PNG32:$out/icons/192x192.png"
+convert "$out/icons/512x512.png" -background '#f4f1ea' -flatten -resize 180x180 "${png[@]}" \
+    "PNG24:$out/icons/apple-touch-icon.png"
 convert "$master" -define icon:auto-resize=256,128,64,48,32,16 "$out/MAINICON.ico"
 
 cat >"$out/icons/elipse.svg" <<SVG
