@@ -7,10 +7,13 @@
 #     scripts/run-web.sh [ZIP] [PORT]
 #
 # ZIP is the release (scripts/build-web.sh writes dist/elipse-VERSION-web.zip,
-# the default); it is unpacked into dist/ and served there by Python's own web
-# server, which sends .wasm files as application/wasm, as browsers require.
-# PORT defaults to 8000. Ctrl+C stops it. Any static web host serves the same
-# folder (docs/browser.md, "On any web host").
+# the default); it is unpacked into dist/ and served there by the tests' page
+# server (tests/harness/pageserver.py, Python's own library): .wasm files as
+# application/wasm, as browsers require, and the release's compressed copies
+# of its large files (.br, .gz) in their place to a browser that takes them,
+# so that what goes over the wire is what a user downloads. PORT defaults to
+# 8000. Ctrl+C stops it. Any static web host serves the same folder
+# (docs/browser.md, "On any web host").
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -24,4 +27,4 @@ rm -rf "${root:?}/dist/$name"
 unzip -q "$zip_file" -d "$root/dist"
 log "elipse in the browser: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
 cd "$root/dist/$name"
-exec python3 -m http.server --bind 127.0.0.1 "$port"
+exec python3 "$root/tests/harness/pageserver.py" . "$port"
