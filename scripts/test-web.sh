@@ -4,7 +4,7 @@
 
 # Tests the browser release as a user would use it, after scripts/build-web.sh:
 #
-#     scripts/test-web.sh [BROWSER...]      # chromium firefox epiphany (the default)
+#     scripts/test-web.sh [BROWSER...]      # chromium firefox epiphany phones (the default)
 #
 # The real-window scenarios, and the window at a zoom of 2 (tests/hidpi),
 # with the platform "web" (tests/harness/web.py):
@@ -27,10 +27,12 @@ version=$(project_version)
 zip_file=$root/dist/elipse-$version-web.zip
 [[ -f $zip_file ]] || die 2 "no $zip_file: run scripts/build-web.sh first"
 browsers=("$@")
-((${#browsers[@]})) || browsers=(chromium firefox epiphany)
+((${#browsers[@]})) || browsers=(chromium firefox epiphany phones)
 
 install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
-    chromium firefox-esr epiphany-browser dbus-daemon zip unzip
+    chromium firefox-esr epiphany-browser dbus-daemon zip unzip python3-websocket
+# Lighthouse comes from npm (Node.js's own npm, or Debian's).
+command -v npm >/dev/null || install_packages --only npm
 
 # Each stage's output, and the screenshots and output of a failed scenario.
 stage_logs=$root/build-web/tests/logs
@@ -52,13 +54,55 @@ scenarios() { # scenarios BROWSER GRAB_DELAY_MS
         --artifacts "$artifacts/$1-$2"
 }
 
+# The phone scenarios (tests/phone): Chromium's emulation of a Pixel 5 and an
+# iPhone 13, touch and the on-screen keyboard's input through the DevTools
+# protocol, the page installed, offline, from a sub-folder, updated.
+phones() {
+    /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
+        "$root/tests/phone/test_phone.py" -rs --app "$zip_file" --artifacts "$artifacts/phone"
+}
+
+# Lighthouse's mobile audit finds nothing to fault in the page's
+# accessibility and best practices (tools/lighthouse/).
+audit() {
+    local page status=0
+    page=$(mktemp -d /tmp/elipse-audit.XXXXXX)
+    unzip -q "$zip_file" -d "$page"
+    /usr/bin/python3 "$root/tools/lighthouse/audit.py" "$page"/elipse-*-web \
+        --categories accessibility,best-practices --check || status=$?
+    rm -rf "$page"
+    return "$status"
+}
+
+# The release names no folder of the machine that built it: not the
+# checkout's, not the caches' (Qt's prefix, its sources' paths).
+no_build_folders() {
+    local folder found=0 count
+    for folder in "$root" "${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}" \
+        "${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}"; do
+        count=$(unzip -p "$zip_file" | grep -a -c -F -- "$folder" || true)
+        if ((count > 0)); then
+            echo "the release names $folder ($count times)"
+            found=1
+        fi
+    done
+    ((found == 0)) && echo "the zip names no build folder"
+    return "$found"
+}
+
 for browser in "${browsers[@]}"; do
+    if [[ $browser == phones ]]; then
+        stage phones phones
+        continue
+    fi
     for delay in 0 250; do
         stage "$browser-delay-$delay" scenarios "$browser" "$delay"
     done
 done
+stage lighthouse audit
 work=$(mktemp -d /tmp/elipse-test-web.XXXXXX)
 on_exit rm -rf "$work"
+stage build-folders no_build_folders
 stage reproducible same_zip_elsewhere "$zip_file" build-web.sh "$work"
 
 elapsed=$((SECONDS - started))
