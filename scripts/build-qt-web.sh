@@ -84,26 +84,28 @@ web_features=(
     # styles and effects: Fusion draws everything, with no style sheet
     cssparser effects graphicseffect graphicsview style-stylesheet style-windows
     # text formats and documents: elipse's texts are plain
-    pdf picture syntaxhighlighter textmarkdownreader textmarkdownwriter textodfwriter
-    # images: the page reads none but Qt's own PNG pixmaps
-    gif ico image_heuristic_mask image_text imageformat_bmp imageformat_jpeg imageformat_ppm
-    imageformat_xbm jpeg movie
+    pdf picture syntaxhighlighter texthtmlparser textmarkdownreader textmarkdownwriter
+    textodfwriter
+    # images: the page reads none (the message box's icons are XPM, built in)
+    gif ico image_heuristic_mask image_text imageformat_bmp imageformat_jpeg imageformat_png
+    imageformat_ppm imageformat_xbm jpeg movie png
     # desktop services a page has none of
     desktopservices filesystemwatcher sessionmanager settings statustip systemtrayicon
     tabletevent whatsthis
     # undo, kinetic scrolling and gestures: nothing of elipse's uses them
     gestures scroller undocommand undogroup undostack
     # calendars and time zones beyond the Gregorian and the local time, the
-    # command line, translations, the MIME database, SHA-3's faster code
-    # (regular expressions stay: Qt 6.4 needs PCRE2 with or without them,
-    # and the linker drops what nothing calls)
+    # command line, translations, the MIME database, SHA-3's faster code,
+    # regular expressions (and with them PCRE2: -no-pcre below)
     commandlineparser hijricalendar islamiccivilcalendar jalalicalendar mimetype-database
-    sha3-fast timezone translation
+    regularexpression sha3-fast timezone translation
     # animations and accessibility, which Qt 6.4's page has no back-end for
     accessibility animation
 )
 if [[ $variant != default ]]; then
-    qt_options+=(-optimize-size -gc-binaries -feature-relocatable)
+    # Size-optimised code, compiled again as a whole with the program at its
+    # link (-ltcg), so what elipse does not call goes.
+    qt_options+=(-optimize-size -gc-binaries -ltcg -feature-relocatable -no-pcre)
     for feature in "${web_features[@]}"; do
         qt_options+=("-no-feature-$feature")
     done
