@@ -279,6 +279,8 @@ web_configure() {
 # SUITE instead of their own.
 private_apt() {
     local dir=$1 type=$2 suite=${3:-} entry file index
+    # deb [OPTIONS] URI SUITE COMPONENT...: all up to the suite, and the suite.
+    local line_suite='^([a-z-]+[[:space:]]+(\[[^]]*\][[:space:]]+)?[^[:space:]]+[[:space:]]+)[^[:space:]]+'
     rm -rf "$dir"
     mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache"
     : >"$dir/sources.list"
@@ -291,10 +293,8 @@ private_apt() {
                 sed -E "s/^Types:.*/Types: $type/${suite:+; s/^Suites:.*/Suites: $suite/}"
             echo
         else
-            # deb [OPTIONS] URI SUITE COMPONENT...
             sed -n "${index}p" "$file" | sed -E "s/^deb(-src)?[[:space:]]+/$type /" |
-                sed -E "${suite:+s/^(${type}[[:space:]]+(\[[^]]*\][[:space:]]+)?[^[:space:]]+[[:space:]]+)[^[:space:]]+/\1$suite/}" \
-                    >>"$dir/sources.list"
+                sed -E "${suite:+s/$line_suite/\1$suite/}" >>"$dir/sources.list"
         fi
     done < <(debian_entries ${suite:+main}) >"$dir/sources.list.d/debian.sources"
     apt_private=(-o Dir::Etc::SourceList="$dir/sources.list"

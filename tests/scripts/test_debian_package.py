@@ -57,7 +57,8 @@ def test_fetched_once_from_the_main_archive_for_the_suite(tmp_path, kind):
         *" update "*) echo 'Reading package lists...'; cat "$list" "$parts"/* >{seen} ;;
         *" download "*)
             mkdir -p p/DEBIAN p/usr/bin && touch p/usr/bin/qemu-i386
-            printf 'Package: qemu-user\\nVersion: 1:10.0.13+ds-0+deb13u1\\nArchitecture: all\\nMaintainer: x <x@invalid>\\nDescription: x\\n' >p/DEBIAN/control
+            printf '%s: %s\\n' Package qemu-user Version 1:10.0.13+ds-0+deb13u1 Architecture all \\
+                Maintainer 'x <x@invalid>' Description x >p/DEBIAN/control
             dpkg-deb -b p qemu-user_1%3a10.0.13+ds-0+deb13u1_all.deb && rm -r p ;;
         *) exit 1 ;;
         esac
@@ -66,8 +67,8 @@ def test_fetched_once_from_the_main_archive_for_the_suite(tmp_path, kind):
     folder = tmp_path / "qemu-user"
 
     def fetch():
-        run = subprocess.run(["bash", "-euc", '. "$0"; fetch_debian_package "$1" trixie qemu-user; echo "$debian_package"',
-                              os.path.join(ROOT, "scripts", "lib.sh"), str(folder)],
+        driver = '. "$0"; fetch_debian_package "$1" trixie qemu-user; echo "$debian_package"'
+        run = subprocess.run(["bash", "-euc", driver, os.path.join(ROOT, "scripts", "lib.sh"), str(folder)],
                              env=env, capture_output=True, text=True, timeout=60)
         assert run.returncode == 0, run.stderr
         return run.stdout.splitlines()[-1]
