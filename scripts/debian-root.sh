@@ -5,7 +5,7 @@
 # The steps of scripts/test-in-debian.sh, sourced by it after lib.sh: how the
 # programs of an architecture run here, the Debian mirror, the pristine root
 # made by debootstrap, and a fresh copy of it with its mounts. They read
-# suite, arch, host_arch and cache.
+# suite, arch, host_arch, cache and emulation_cache.
 
 binfmt=/proc/sys/fs/binfmt_misc
 
@@ -36,6 +36,7 @@ how_programs_run() {
     if [[ $native == no ]]; then
         personality=()
         case $arch in
+            amd64) qemu=x86_64 ;;
             arm64) qemu=aarch64 ;;
             armhf | armel) qemu=arm ;;
             ppc64el) qemu=ppc64le ;;
@@ -66,35 +67,37 @@ runs_i386_program() {
     return "$status"
 }
 
-# enable_emulation: the kernel hands the architecture's programs to
-# qemu-user-static through binfmt_misc ("F": it opens the interpreter once,
-# so it need not exist inside the root). binfmt_misc is mounted where it is
-# not. Debian registers every interpreter but qemu-i386 on amd64, whose
-# kernel used to run i386 programs itself: that one is registered here, and
-# removed again at exit.
+# enable_emulation: the kernel hands the architecture's programs to Debian
+# 13's qemu user emulation through binfmt_misc, whatever this machine's
+# release: Debian 12's qemu (7.2) runs i386 programs wrongly (see
+# docs/architectures.md), and Debian 13's qemu-user has static programs that
+# run on either. The package is fetched once into $emulation_cache (sets
+# emulator, its folder, and qemu_version) and registered with qemu's own
+# magic, mask and flags, "F" among them: the kernel opens the interpreter
+# once, so it need not exist inside the root. The entry's name is this run's
+# own (elipse-qemu-ARCH-PID): runs side by side each have theirs and remove
+# only theirs at exit. The kernel takes the entry registered last, so this
+# one comes before the machine's own. binfmt_misc is mounted where it is not.
 enable_emulation() {
+    local conf name type offset magic mask interpreter flags _
+    fetch_debian_package "$emulation_cache" trixie qemu-user
+    emulator=$debian_package qemu_version=${debian_package##*/}
+    conf=$emulator/usr/share/qemu/binfmt.d/qemu-$qemu.conf
+    [[ -f $conf ]] || die 2 "qemu $qemu_version has no binfmt_misc configuration for $arch (qemu-$qemu)"
+    # A colon ends binfmt_misc's fields.
+    [[ $emulator != *:* ]] || die 2 "binfmt_misc cannot take $emulator: a colon in the path"
     if [[ ! -e $binfmt/register ]]; then
         log "mounting binfmt_misc on $binfmt (this machine had it unmounted)"
         mount -t binfmt_misc binfmt_misc "$binfmt"
     fi
-    local entry=$binfmt/qemu-$qemu
-    if [[ $host_arch/$qemu == amd64/i386 && ! -e $entry ]]; then
-        entry=$binfmt/elipse-qemu-i386
-        if [[ ! -e $entry ]]; then
-            # The magic and mask of qemu's own binfmt configuration for i386:
-            # 32-bit little-endian ELF files for the 386, executables and
-            # shared objects.
-            printf ':elipse-qemu-i386:M::%s:%s:%s:F\n' \
-                '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00' \
-                '\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff' \
-                /usr/bin/qemu-i386-static >"$binfmt/register"
-            on_exit unregister_binfmt "$entry"
-        fi
-    elif [[ ! -e $entry ]]; then
-        log "registering qemu-$qemu with binfmt_misc (update-binfmts --enable qemu-$qemu)"
-        update-binfmts --enable "qemu-$qemu"
-    fi
-    grep -qx enabled "$entry" || die 2 "binfmt_misc entry ${entry##*/} is disabled"
+    name=elipse-qemu-$qemu-$$
+    IFS=: read -r _ _ type offset magic mask interpreter flags <"$conf"
+    [[ $flags == *F* ]] || flags+=F
+    log "registering qemu-$qemu $qemu_version with binfmt_misc as $name"
+    printf ':%s:%s:%s:%s:%s:%s:%s\n' "$name" "$type" "$offset" "$magic" "$mask" \
+        "$emulator$interpreter" "$flags" >"$binfmt/register"
+    on_exit unregister_binfmt "$binfmt/$name"
+    grep -qx enabled "$binfmt/$name" || die 2 "binfmt_misc entry $name is disabled"
 }
 unregister_binfmt() { echo -1 >"$1"; }
 
@@ -192,8 +195,8 @@ check_programs_run() {
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
     if [[ $native == yes && $exe == "$run"/*/sleep ]]; then
         log "check: the root's programs run natively"
-    elif [[ $native == no && $exe == *qemu-$qemu* ]]; then
-        log "check: the root's programs run under ${exe##*/}"
+    elif [[ $native == no && $exe == "$emulator/usr/bin/qemu-$qemu" ]]; then
+        log "check: the root's programs run under $exe"
     else
         die 1 "a program of the root ran as $exe, not $([[ $native == yes ]] && echo natively || echo "under qemu-$qemu")"
     fi

@@ -11,7 +11,8 @@
 # which a script may change), and gives: logging and errors; root and sudo;
 # Debian packages through setup.sh; commands run at exit; a private Xvfb;
 # Wine prefixes; the project's version, its time and the Windows release's
-# file names; Debian source packages fetched as this machine's apt would.
+# file names; Debian packages and source packages fetched as this machine's
+# apt would.
 
 scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$scripts_dir/.." && pwd)
@@ -268,40 +269,58 @@ web_configure() {
         -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" "$@" >/dev/null
 }
 
-# --- Debian's source packages ------------------------------------------------------
+# --- Debian's packages and source packages ----------------------------------------
+# private_apt DIR TYPE [SUITE]: sets apt_private to the options that give
+# apt-get a state of its own in DIR, made anew, and fetches its lists. Its
+# entries are this machine's Debian entries with their type changed to TYPE
+# (deb or deb-src): what it fetches comes from the same mirror and is checked
+# with the same keys as this machine's packages. With SUITE, only the entries
+# of the main archive (not its -updates, -security or -backports suites), for
+# SUITE instead of their own.
+private_apt() {
+    local dir=$1 type=$2 suite=${3:-} entry file index
+    # deb [OPTIONS] URI SUITE COMPONENT...: all up to the suite, and the suite.
+    local line_suite='^([a-z-]+[[:space:]]+(\[[^]]*\][[:space:]]+)?[^[:space:]]+[[:space:]]+)[^[:space:]]+'
+    rm -rf "$dir"
+    mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache"
+    : >"$dir/sources.list"
+    # The origin comes from the downloaded lists, which a new machine lacks.
+    [[ -n $(debian_entries) ]] || "${as_root[@]}" apt-get update -qq
+    while read -r entry; do
+        file=${entry%:*} index=${entry##*:}
+        if [[ $file == *.sources ]]; then
+            awk -v RS= -v n="$index" 'NR == n' "$file" |
+                sed -E "s/^Types:.*/Types: $type/${suite:+; s/^Suites:.*/Suites: $suite/}"
+            echo
+        else
+            sed -n "${index}p" "$file" | sed -E "s/^deb(-src)?[[:space:]]+/$type /" |
+                sed -E "${suite:+s/$line_suite/\1$suite/}" >>"$dir/sources.list"
+        fi
+    done < <(debian_entries ${suite:+main}) >"$dir/sources.list.d/debian.sources"
+    apt_private=(-o Dir::Etc::SourceList="$dir/sources.list"
+        -o Dir::Etc::SourceParts="$dir/sources.list.d"
+        -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache"
+        -o APT::Sandbox::User="$(id -un)")
+    apt-get "${apt_private[@]}" update -qq
+}
+# debian_entries [main]: this machine's apt source entries from Debian, as
+# FILE:INDEX; with main, those of the main archive only.
+debian_entries() {
+    apt-get indextargets --format '$(SOURCESENTRY) $(CODENAME)' 'Origin: Debian' 'Target-Of: deb' |
+        awk -v main="${1:-}" 'main == "" || $2 !~ /-/ { print $1 }' | sort -u
+}
+
 # fetch_debian_source CACHE PACKAGE VERSION: sets debian_source to the folder
 # that holds the source package unpacked, CACHE/src/PACKAGE-VERSION, fetching
-# it the first time. The private apt state in CACHE/apt has deb-src entries
-# made from this machine's Debian entries, with their type changed: the
-# source comes from the same mirror and is checked with the same keys as its
-# packages.
+# it the first time through a private apt state in CACHE/apt (private_apt).
 fetch_debian_source() {
-    local cache=$1 package=$2 version=$3
-    local apt_dir=$cache/apt unpack entry file index
+    local cache=$1 package=$2 version=$3 unpack
     debian_source=$cache/src/$package-$version
     mkdir -p "$cache/src" 2>/dev/null ||
         die 2 "cannot write $cache: run as root, or choose a folder of yours"
     if [[ ! -d $debian_source/debian ]]; then
-        rm -rf "$apt_dir"
-        mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache"
-        : >"$apt_dir/sources.list"
-        # The origin comes from the downloaded lists, which a new machine lacks.
-        [[ -n $(debian_entries) ]] || "${as_root[@]}" apt-get update -qq
-        while read -r entry; do
-            file=${entry%:*} index=${entry##*:}
-            if [[ $file == *.sources ]]; then
-                awk -v RS= -v n="$index" 'NR == n' "$file" | sed 's/^Types:.*/Types: deb-src/'
-                echo
-            else
-                sed -n "${index}p" "$file" | sed 's/^deb /deb-src /' >>"$apt_dir/sources.list"
-            fi
-        done < <(debian_entries) >"$apt_dir/sources.list.d/debian-src.sources"
-        local apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list"
-            -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-            -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
-            -o APT::Sandbox::User="$(id -un)")
         log "fetching the source of $package $version"
-        apt-get "${apt_private[@]}" update -qq
+        private_apt "$cache/apt" deb-src
         unpack=$(mktemp -d "$cache/src/unpack.XXXXXX")
         (cd "$unpack" && apt-get "${apt_private[@]}" source -qq "$package=$version")
         rm -rf "$debian_source"
@@ -309,9 +328,30 @@ fetch_debian_source() {
         rm -rf "$unpack"
     fi
 }
-# This machine's apt source entries from Debian, as FILE:INDEX.
-debian_entries() {
-    apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Target-Of: deb' | sort -u
+
+# fetch_debian_package FOLDER SUITE PACKAGE: sets debian_package to
+# FOLDER/VERSION, PACKAGE of Debian's SUITE for this machine's architecture
+# unpacked (dpkg-deb -x). The first call fetches it through a private apt
+# state (private_apt); later ones take the newest version in FOLDER without
+# asking the mirror (remove FOLDER for the suite's current one). VERSION
+# leaves out the epoch: a colon cannot be in every path (binfmt_misc's).
+fetch_debian_package() {
+    local folder=$1 suite=$2 package=$3 work deb version
+    mkdir -p "$folder" 2>/dev/null ||
+        die 2 "cannot write $folder: run as root, or choose a folder of yours"
+    debian_package=$(find "$folder" -mindepth 1 -maxdepth 1 -type d -name '[0-9]*' | sort -V | tail -n 1)
+    [[ -z $debian_package ]] || return 0
+    log "fetching $package from Debian $suite, kept in $folder"
+    work=$(mktemp -d "$folder/fetch.XXXXXX")
+    on_exit rm -rf "$work"
+    private_apt "$work/apt" deb "$suite"
+    (cd "$work" && apt-get "${apt_private[@]}" download -qq "$package")
+    deb=("$work/${package}_"*.deb)
+    version=$(dpkg-deb -f "${deb[0]}" Version)
+    dpkg-deb -x "${deb[0]}" "$work/unpacked"
+    debian_package=$folder/${version#*:}
+    mv "$work/unpacked" "$debian_package"
+    rm -rf "$work"
 }
 
 # qt_cache_key TOOLCHAIN COMPILER OPTION...: the key a Qt build is cached

@@ -9,12 +9,14 @@
 #     scripts/test-in-debian.sh SUITE [ARCH] [--full | --package | --install | --prepare] [--emulate]
 #
 # SUITE is bookworm or trixie; ARCH any architecture Debian builds for
-# (default: this machine's). amd64 and i386 run natively (the kernel runs
-# 32-bit programs; i386 under a 32-bit personality, as Debian's build machines
-# do); the others run under qemu-user-static through binfmt_misc, which the
-# script sets up when the machine lacks it, and says so. So does i386 when
-# the kernel runs no 32-bit programs (Linux 6.7 and later with 32-bit
-# emulation turned off), or with --emulate (or ELIPSE_EMULATE=1).
+# (default: this machine's; riscv64 is a release architecture from trixie
+# on). amd64 and i386 run natively (the kernel runs 32-bit programs; i386
+# under a 32-bit personality, as Debian's build machines do); the others run
+# under Debian 13's qemu user emulation (its package qemu-user, fetched once
+# and kept in the cache folder, below), which the script registers with
+# binfmt_misc for the run, whatever the release of this machine. So does
+# i386 when the kernel runs no 32-bit programs (Linux 6.7 and later with
+# 32-bit emulation turned off), or with --emulate (or ELIPSE_EMULATE=1).
 #
 # --full (the default where the architecture runs natively) is the README's
 # test command, ./scripts/test.sh. --package (the default under emulation,
@@ -38,8 +40,9 @@
 # nothing a run installs or builds survives it. Downloaded packages are kept
 # too, so later runs do not fetch them again. Both live in
 # $ELIPSE_DEBIAN_CACHE (default /var/cache/elipse-test-in-debian), one folder
-# per release and architecture. The Debian mirror is the one this machine's
-# apt uses ($DEBIAN_MIRROR overrides it). Needs root; not part of CI.
+# per release and architecture; qemu in its qemu-user/VERSION. The Debian
+# mirror is the one this machine's apt uses ($DEBIAN_MIRROR overrides it for
+# the root). Needs root; not part of CI.
 set -euo pipefail
 
 # A run takes hours under emulation, and an edit of the scripts meanwhile must
@@ -75,18 +78,16 @@ for arg; do
 done
 log_prefix="test-in-debian $suite/$arch"
 need_root "debootstrap, chroot, mounts"
-cache=${ELIPSE_DEBIAN_CACHE:-/var/cache/elipse-test-in-debian}/$suite
+caches=${ELIPSE_DEBIAN_CACHE:-/var/cache/elipse-test-in-debian}
+cache=$caches/$suite
 [[ $arch == amd64 ]] || cache=$cache-$arch
+emulation_cache=$caches/qemu-user
 mkdir -p "$cache"
 
 how_programs_run "$emulate"
 mode=${mode:-$([[ $native == yes ]] && echo full || echo package)}
-if [[ $native == yes ]]; then
-    install_packages --only debootstrap
-else
-    install_packages --only debootstrap qemu-user-static binfmt-support
-    enable_emulation
-fi
+install_packages --only debootstrap
+[[ $native == yes ]] || enable_emulation
 debian_mirror
 make_pristine_root
 unpack_root
@@ -134,6 +135,6 @@ echo "=== test-in-debian $suite $arch ($mode): summary (full output in $output) 
 # Each CTest or pytest summary with its failures.
 grep -E '^(setup: |test: |[0-9]+% tests passed|The following tests FAILED|'$'\t'' *[0-9]+ - |=+ .*(passed|failed|error).* =+$|(PASSED|FAILED|ERROR) )' "$output" || true
 printf 'Debian %s %s (%s), commit %s: status %d after %dh%02dm%02ds\n' \
-    "$(cat "$run/etc/debian_version")" "$arch" "$([[ $native == yes ]] && echo native || echo "qemu-$qemu")" \
+    "$(cat "$run/etc/debian_version")" "$arch" "$([[ $native == yes ]] && echo native || echo "qemu-$qemu $qemu_version")" \
     "${commit:0:12}" "$status" $((elapsed / 3600)) $((elapsed % 3600 / 60)) $((elapsed % 60))
 exit "$status"
