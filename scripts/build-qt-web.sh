@@ -103,9 +103,10 @@ web_features=(
     accessibility animation
 )
 if [[ $variant != default ]]; then
-    # Size-optimised code, compiled again as a whole with the program at its
-    # link (-ltcg), so what elipse does not call goes.
-    qt_options+=(-optimize-size -gc-binaries -ltcg -feature-relocatable -no-pcre)
+    # Not -ltcg: Debian's emscripten (3.1.6) links such a Qt, with warnings
+    # of functions' signatures that do not match, into a program that stops
+    # at its start ("null function").
+    qt_options+=(-optimize-size -gc-binaries -feature-relocatable -no-pcre)
     for feature in "${web_features[@]}"; do
         qt_options+=("-no-feature-$feature")
     done
