@@ -45,6 +45,14 @@ def panel_shows_text(img, k, bg):
     return colours(img, panel_interior(k, img.width, img.height)) != {bg}
 
 
+def shot_with_panel_text(s, label, k, bg, what, timeout=2):
+    """A client screenshot once status panel k shows text."""
+    def probe():
+        img = s.client_shot(label)
+        return img if panel_shows_text(img, k, bg) else None
+    return s.wait_for(probe, timeout, what)
+
+
 def settle(s, label):
     """A client screenshot once the program has drawn after the input it
     was sent and two screenshots in a row agree (a focused edit's blinking
@@ -231,7 +239,9 @@ def test_startup_click(session, platform, request):
     first = model.first_circle()
     check(img.getpixel(first.centre) == first.fill,
           "first circle's centre %r is %r" % (first.centre, img.getpixel(first.centre)))
-    check(panel_shows_text(img, 1, bg), "status panel 1 does not show the last circle's position")
+    # The paint sets the panel's text; the status bar shows it when it paints
+    # itself, which may be a frame after the circles.
+    img = shot_with_panel_text(s, "click-at-1", 1, bg, "the last circle's position in status panel 1")
     check(not panel_shows_text(img, 2, bg), "status panel 2 shows text before the slider moved")
 
     drag_slider_to_end(s)
