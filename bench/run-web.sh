@@ -35,7 +35,7 @@ install_packages --only chromium python3 unzip brotli
 # The floors: the empty window with elipse's Qt, and with Qt's defaults.
 floor() { # floor BUILD [--default]
     web_configure "$@" -DELIPSE_BENCH=ON
-    cmake --build "$1" --target elipse-empty >/dev/null
+    cmake --build "$1" --target elipse-empty-page >/dev/null
 }
 floor "$root/build-web-bench"
 floor "$root/build-web-bench-default" --default
