@@ -74,11 +74,13 @@ class Site:
             return "".join(self.parts).splitlines()
 
     def files(self, index):
-        """The files of page `index` that its visits asked for."""
+        """The files of page `index` that its visits asked for and got (the
+        floor's page asks for an icon it has not)."""
         prefix = "/%d/" % index
         with self.lock:
             asked = sorted(p[len(prefix):] for p in self.asked if p.startswith(prefix))
-        return [os.path.join(self.root, str(index), name or "index.html") for name in asked]
+        paths = [os.path.join(self.root, str(index), name or "index.html") for name in asked]
+        return [p for p in paths if os.path.isfile(p)]
 
     def close(self):
         self.server.close()
