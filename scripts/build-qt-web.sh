@@ -18,8 +18,8 @@
 # (web_features below), its code optimised for size, and kept in
 # $ELIPSE_WEB_CACHE (default /var/cache/elipse-web), keyed on the source
 # version, the patches, the configure options and the toolchain, so a change
-# to any of them builds it again: 71 minutes on two busy cores (2026-12-15,
-# with every feature).
+# to any of them builds it again: about 40 minutes on two cores shared with
+# the Windows build (2026-12-17), 71 with every feature (2026-12-15).
 #
 # --default builds Qt as a Qt developer gets it for the web: the same
 # modules, every feature, Debian's source unpatched. The browser benchmark
