@@ -29,7 +29,7 @@ import zipfile
 
 from PIL import Image
 
-from harness import ScenarioFailure, model
+from harness import ScenarioFailure, keep_artifacts, model
 from harness.cdp import Browser
 from harness.displays import die_with_parent
 from harness.pageserver import PageServer
@@ -135,20 +135,12 @@ class Phone:
             shutil.rmtree(self.site, ignore_errors=True)
 
     def keep_artifacts(self):
-        os.makedirs(self.artifacts, exist_ok=True)
-        for old in os.listdir(self.artifacts):
-            if old.startswith(self.name + "-"):
-                os.remove(os.path.join(self.artifacts, old))
         try:
             self.screenshot("at-failure")
         except Exception:
             pass
-        for i, (label, image) in enumerate(self.shots[-12:]):
-            image.save(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
-        if self.log is not None:
-            with open(os.path.join(self.artifacts, self.name + "-output.txt"), "wb") as f:
-                f.write(self._read_log(0))
-        print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
+        keep_artifacts(self.artifacts, self.name, self.shots[-12:],
+                       self._read_log(0) if self.log is not None else None)
 
     def _devtools_url(self):
         deadline = time.monotonic() + 30

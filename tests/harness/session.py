@@ -28,7 +28,7 @@ import time
 from PIL import Image
 from Xlib import X, display as xdisplay
 
-from harness import ScenarioFailure, model, platforms
+from harness import ScenarioFailure, keep_artifacts, model, platforms
 from harness.displays import Xvfb, die_with_parent
 from harness.records import Record, XRecords
 
@@ -142,17 +142,10 @@ class Session:
             self.screenshot("at-failure")
         except Exception:
             pass
-        os.makedirs(self.artifacts, exist_ok=True)
-        for old in os.listdir(self.artifacts):
-            if old.startswith(self.name + "-") and old.endswith((".png", ".txt")):
-                os.remove(os.path.join(self.artifacts, old))
-        for i, (label, image) in enumerate(self.shots):
-            image.save(os.path.join(self.artifacts, "%s-%02d-%s.png" % (self.name, i, label)))
-        if self.log is not None:  # the program's output: under Wayland, its protocol log
-            with open(os.path.join(self.artifacts, self.name + "-output.txt"), "w") as f:
-                f.write(self.output())
+        # the program's output: under Wayland, its protocol log
+        output = self.output().encode() if self.log is not None else None
+        keep_artifacts(self.artifacts, self.name, self.shots, output)
         self.backend.keep(self.artifacts)
-        print("screenshots and output of the failed run: %s/%s-*" % (self.artifacts, self.name), flush=True)
 
     # -- waiting
     def alive(self):
