@@ -68,7 +68,36 @@ if ((${#missing[@]} == 0)); then
 fi
 
 need_root_or_sudo
-log "installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Debian builds not every package for every architecture: armhf has no
+# libclang-rt-dev (the runtime of the default clang's version is there),
+# riscv64 no valgrind. What is not built here is left out, and said; the
+# tests that use it then fail on this machine.
+available() {
+    local candidate
+    candidate=$(apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    [[ -n $candidate && $candidate != "(none)" ]]
+}
+default_clang_runtime() {
+    local clang
+    clang=$(apt-cache depends clang 2>/dev/null | awk '$1 == "Depends:" && $2 ~ /^clang-[0-9]+$/ { print $2; exit }')
+    [[ -n $clang ]] && available "libclang-rt-${clang#clang-}-dev" && echo "libclang-rt-${clang#clang-}-dev"
+}
+install=() left_out=()
+for p in "${missing[@]}"; do
+    if available "$p"; then
+        install+=("$p")
+    elif [[ $p == libclang-rt-dev ]] && runtime=$(default_clang_runtime); then
+        install+=("$runtime")
+    else
+        left_out+=("$p")
+    fi
+done
+if ((${#left_out[@]} > 0)); then
+    log "not built by Debian for $(dpkg --print-architecture), left out: ${left_out[*]}"
+fi
+((${#install[@]} > 0)) || exit 0
+log "installing ${install[*]}"
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${install[@]}"
