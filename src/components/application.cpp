@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 TApplication *Application = nullptr;
@@ -247,14 +248,23 @@ std::unique_ptr<QMessageBox> TApplication::ExceptionReport(const QString &Messag
     return box;
 }
 
+void TApplication::HandlerFailed(std::exception_ptr Error)
+{
+    if (!handlerFailure_)
+        handlerFailure_ = Error;
+}
+
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {
+    bool result = false;
     try {
-        return QApplication::notify(Receiver, Event);
+        result = QApplication::notify(Receiver, Event);
+        if (handlerFailure_)
+            std::rethrow_exception(std::exchange(handlerFailure_, nullptr));
     } catch (const std::exception &error) {
         ShowException(MessageOf(error));
     } catch (...) {
         ShowException(QStringLiteral("Unknown exception"));
     }
-    return false;
+    return result;
 }

@@ -83,6 +83,11 @@ public:
     static QString ReportText(const QString &Message);
     static QString MessageOf(const std::exception &Error);
 
+    // An exception that left an event handler bound by the layout, caught
+    // before it reached Qt: reported when the event being delivered is done,
+    // as one that escaped the event would be.
+    void HandlerFailed(std::exception_ptr Error);
+
     bool notify(QObject *Receiver, QEvent *Event) override;
 
 signals:
@@ -114,6 +119,7 @@ private:
     int exitStatus_ = 0;
     QString hint_;
     THintController *hints_;
+    std::exception_ptr handlerFailure_;
 };
 
 // Exit status after a failure the user was told of.

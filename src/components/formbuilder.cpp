@@ -3,6 +3,7 @@
 
 #include "formbuilder.h"
 
+#include "application.h"
 #include "controls.h"
 #include "form.h"
 #include "statusbar.h"
@@ -13,6 +14,45 @@
 #include <functional>
 
 namespace {
+
+// Calls one of the form's handlers for an event of Target, the object it
+// belongs to. An exception that leaves the handler stops here: it must not
+// unwind through Qt's own code, which is built without exceptions (on
+// 32-bit Arm that ends the process, where its unwinder finds no tables for
+// Qt's frames). The application reports it once the event being delivered
+// is done (TApplication::HandlerFailed); without one it goes on as thrown.
+class THandlerCall : public QObject
+{
+    Q_OBJECT
+
+public:
+    THandlerCall(QObject &Target, int Signal, QObject &Form, int Handler)
+        : QObject(&Target), signal_(Signal), form_(Form), handler_(Handler)
+    {
+    }
+
+    int Signal() const { return signal_; }
+
+public slots:
+    void Call(QObject *Sender)
+    {
+        void *arguments[] = {nullptr, &Sender};
+        try {
+            // The form's own metacall, not QMetaMethod::invoke: no frame of
+            // Qt's between the handler and this catch.
+            form_.qt_metacall(QMetaObject::InvokeMetaMethod, handler_, arguments);
+        } catch (...) {
+            if (!Application)
+                throw;
+            Application->HandlerFailed(std::current_exception());
+        }
+    }
+
+private:
+    const int signal_;
+    QObject &form_;
+    const int handler_;
+};
 
 template <class T>
 QWidget *create(QWidget *Parent)
@@ -225,8 +265,13 @@ private:
             fail(Property.Line, Item,
                  QStringLiteral("%1 has no handler %2 for %3")
                          .arg(QLatin1String(formMeta->className()), Property.Value.Text, Property.Name));
-        QObject::disconnect(&Target, Signal, &form_, QMetaMethod());
-        if (!QObject::connect(&Target, Signal, &form_, formMeta->method(index)))
+        for (THandlerCall *bound : Target.findChildren<THandlerCall *>(Qt::FindDirectChildrenOnly)) {
+            if (bound->Signal() == Signal.methodIndex())
+                delete bound;
+        }
+        auto *call = new THandlerCall(Target, Signal.methodIndex(), form_, index);
+        const QMetaMethod slot = call->metaObject()->method(call->metaObject()->indexOfSlot("Call(QObject*)"));
+        if (!QObject::connect(&Target, Signal, call, slot))
             fail(Property.Line, Item, QStringLiteral("%1 cannot be bound to %2").arg(Property.Name, Property.Value.Text));
     }
 
@@ -262,3 +307,5 @@ void BuildForm(TForm &Form, const LayoutObject &Root, const QString &Resource)
 {
     Builder(Form, Resource).Build(Root);
 }
+
+#include "formbuilder.moc"

@@ -11,7 +11,8 @@
 // ANSWER: ok or cancel, the button pressed on an exception report; user:
 // left to whoever drives the program from outside.
 // Prints the report's title and text, "carried on" when the event loop went
-// on after a report, and how it ended: "window closed", "loop ended",
+// on after a report (in handler mode: "carried on, the click finished" when
+// Qt finished delivering the click), and how it ended: "window closed", "loop ended",
 // "window freed".
 
 #include "application.h"
@@ -107,9 +108,14 @@ int main(int argc, char *argv[])
     }
 
     if (mode == "handler") {
+        // Qt finishes delivering the click before the report: the receiver
+        // connected after the handler's still gets it, as the exception
+        // never passed through Qt.
+        static bool delivered = false;
+        QObject::connect(probe->Fail, &QAbstractButton::clicked, probe, [] { delivered = true; });
         QTimer::singleShot(50, [probe] {
             ClickLeft(probe->Fail);
-            say("carried on");
+            say(delivered ? "carried on, the click finished" : "carried on");
             Application->MainForm()->close();
         });
     } else if (mode == "paint") {

@@ -47,6 +47,8 @@ private slots:
         QVERIFY2(r.Output.contains("text: " + message + pressLines + "\ndefault: OK\n"), qPrintable(r.Output));
         QCOMPARE(r.Output.count("title: "), 1);
         QCOMPARE(r.Output.contains("carried on"), carriedOn);
+        if (mode == "handler" && carriedOn)
+            QVERIFY2(r.Output.contains("carried on, the click finished"), qPrintable(r.Output));
         QCOMPARE(r.Output.contains("loop ended"), carriedOn);
     }
 
