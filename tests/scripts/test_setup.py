@@ -60,5 +60,4 @@ def test_installs_what_the_architecture_has(tmp_path, case):
     assert not set(asked) & not_built, asked
     assert {"qt6-base-dev", "xvfb", "python3-pytest"} <= set(asked)
     assert ("valgrind" in asked) == ("valgrind" not in not_built)
-    left_out = "valgrind" if "valgrind" in not_built else None
-    assert (left_out is not None) == ("left out: valgrind" in run.stderr), run.stderr
+    assert ("left out: valgrind" in run.stderr) == ("valgrind" in not_built), run.stderr
