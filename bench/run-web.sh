@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 # Benchmarks the browser release (dist/, after scripts/build-web.sh) against
-# the floor of every Qt Widgets page, an empty window (bench/web/), built
-# twice: with the same Qt for WebAssembly as elipse (cut to what elipse
-# uses), and with Qt as it builds for the web by default (what a Qt developer
-# starts from; scripts/build-qt-web.sh --default builds it once):
+# the floor of every Qt Widgets page, an empty window (bench/web/), built in
+# the build root twice (bench/web/build-floors.sh): with the same Qt for
+# WebAssembly as elipse (cut to what elipse uses), and with Qt as it builds
+# for the web by default (what a Qt developer starts from;
+# scripts/build-qt-web.sh --default builds it once):
 #
 #     bench/run-web.sh [--compare ZIP] [--lighthouse N] [pairs]
 #
@@ -32,13 +33,9 @@ zip_file=$root/dist/elipse-$version-web.zip
 install_packages --only chromium python3 unzip brotli
 ((lighthouse == 0)) || command -v npm >/dev/null || install_packages --only npm
 
-# The floors: the empty window with elipse's Qt, and with Qt's defaults.
-floor() { # floor BUILD [--default]
-    web_configure "$@" -DELIPSE_BENCH=ON
-    cmake --build "$1" --target elipse-empty-page >/dev/null
-}
-floor "$root/build-web-bench"
-floor "$root/build-web-bench-default" --default
+# The floors: the empty window with elipse's Qt, and with Qt's defaults,
+# built as the release is.
+"$root/bench/web/build-floors.sh"
 
 work=$(mktemp -d /tmp/elipse-bench-web.XXXXXX)
 on_exit rm -rf "$work"

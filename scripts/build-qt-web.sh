@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Builds Qt for WebAssembly once, from Debian's parts, for the web build of
-# elipse (scripts/build-web.sh runs it):
+# Builds Qt for WebAssembly once, from Debian 13's parts in the build root
+# (scripts/build-root.sh, which this script runs itself in), for the web build
+# of elipse (scripts/build-web.sh runs it):
 #
 #     scripts/build-qt-web.sh             # prints the Qt folder on stdout
 #     scripts/build-qt-web.sh --options   # its configure options, one a line
@@ -18,8 +19,8 @@
 # (web_features below), its code optimised for size, and kept in
 # $ELIPSE_WEB_CACHE (default /var/cache/elipse-web), keyed on the source
 # version, the patches, the configure options and the toolchain, so a change
-# to any of them builds it again: about 40 minutes on two cores shared with
-# the Windows build (2026-12-17), 71 with every feature (2026-12-15).
+# to any of them builds it again. Scripts that need the same Qt at once
+# build it once: the others wait for it.
 #
 # --default builds Qt as a Qt developer gets it for the web: the same
 # modules, every feature, Debian's source unpatched. The browser benchmark
@@ -40,8 +41,6 @@ case ${1:-} in
     "") ;;
     *) die 2 "usage: scripts/build-qt-web.sh [--options | --default]" ;;
 esac
-jobs=$(nproc)
-((jobs <= 2)) || jobs=2
 started=$SECONDS
 
 # --- Qt for WebAssembly ----------------------------------------------------------
@@ -116,40 +115,33 @@ if [[ $variant == options ]]; then
     exit 0
 fi
 
-# --- what the build needs --------------------------------------------------
-packages=(
-    # the compiler, wasm-opt, the JavaScript runtime the compiler runs on
-    emscripten binaryen nodejs
-)
-install_packages "${packages[@]}"
+in_build_root "$@"
 
 # --- an emsdk layout around Debian's emscripten -----------------------------
 # Qt looks for emscripten the way emsdk installs it: $EMSDK/.emscripten names
 # the compiler's folder relative to $EMSDK, where Qt runs emcc --version and
 # finds cmake/Modules/Platform/Emscripten.cmake. This folder gives it that
-# layout, pointing at Debian's files.
-emsdk=$cache/emsdk
+# layout, pointing at Debian's files; it is the run's own (web_emsdk), made
+# anew each time at the same place.
 debian_emscripten=$(dirname "$(readlink -f "$(command -v emcc)")") # /usr/share/emscripten
-mkdir -p "$emsdk/upstream/emscripten/cmake/Modules/Platform" 2>/dev/null ||
-    die 2 "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
-sed "s|^EMSCRIPTEN_ROOT = .*|EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten' # directory|" \
-    "$debian_emscripten/.emscripten" >"$emsdk/.emscripten"
-ln -sfn "$(command -v emcc)" "$emsdk/upstream/emscripten/emcc"
-ln -sfn "$(command -v em++)" "$emsdk/upstream/emscripten/em++"
-toolchain=$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
+mkdir -p "$web_emsdk/upstream/emscripten/cmake/Modules/Platform"
+# Debian 12's file names the compiler's folder; Debian 13's leaves it out.
+{
+    sed '/^EMSCRIPTEN_ROOT/d' "$debian_emscripten/.emscripten"
+    echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten' # directory"
+} >"$web_emsdk/.emscripten"
+ln -sfn "$(command -v emcc)" "$web_emsdk/upstream/emscripten/emcc"
+ln -sfn "$(command -v em++)" "$web_emsdk/upstream/emscripten/em++"
+toolchain=$web_emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake
 printf '%s\n' \
     "# Debian's emscripten (scripts/build-qt-web.sh)." \
     "include($debian_emscripten/cmake/Modules/Platform/Emscripten.cmake)" >"$toolchain"
-export EMSDK=$emsdk
-export EMSDK_PYTHON=/usr/bin/python3
-# The compiler's JavaScript tools need Debian's node modules (acorn).
-export NODE_PATH=/usr/share/nodejs
+web_environment
 emcc_version=$(emcc --version | sed -n 1p) # all read: emcc fails on a closed pipe
 
 # --- Qt's source -------------------------------------------------------------
 # Debian's source package of the installed Qt, fetched once and shared with
 # the Windows build's cache; for elipse's Qt, a copy of it with the patches.
-need_root_or_sudo
 installed_source qt6-base-dev
 if [[ -n ${ELIPSE_QT_SOURCE:-} ]]; then
     src=$ELIPSE_QT_SOURCE
@@ -158,35 +150,44 @@ else
     src=$debian_source
 fi
 [[ -x $src/configure ]] || die 2 "no Qt source at $src"
+mkdir -p "$cache/src" "$cache/qt" 2>/dev/null ||
+    die 2 "cannot write $cache: run as root, or set ELIPSE_WEB_CACHE to a folder of yours"
+
+patch_source() {
+    [[ ! -f $patched/.complete ]] || return 0
+    log "applying scripts/qt-web-patches to a copy of Qt's source in $patched"
+    rm -rf "$patched"
+    cp -a "$src" "$patched"
+    while read -r patch; do
+        patch -d "$patched" -p1 --no-backup-if-mismatch -s <"$patches/$patch" ||
+            die 1 "$patch does not apply to $source_package $source_version"
+    done <"$patches/series"
+    touch "$patched/.complete"
+}
 source_patches=
 if [[ $variant == elipse ]]; then
     patches=$scripts_dir/qt-web-patches
     source_patches=$(cd "$patches" && cat series $(<series) | sha256sum | cut -c1-12)
     patched=$cache/src/$source_package-$source_version-$source_patches
-    if [[ ! -f $patched/.complete ]]; then
-        log "applying scripts/qt-web-patches to a copy of Qt's source in $patched"
-        rm -rf "$patched"
-        mkdir -p "$(dirname "$patched")"
-        cp -a "$src" "$patched"
-        while read -r patch; do
-            patch -d "$patched" -p1 --no-backup-if-mismatch -s <"$patches/$patch" ||
-                die 1 "$patch does not apply to $source_package $source_version"
-        done <"$patches/series"
-        touch "$patched/.complete"
-    fi
+    [[ -f $patched/.complete ]] || with_lock "$patched.lock" patch_source
     src=$patched
 fi
 
-qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
-qt=$cache/qt/$source_version-$qt_key
-if [[ ! -f $qt/.complete ]]; then
-    build=$cache/qt-build/$source_version-$qt_key
-    log "building Qt for WebAssembly ($variant) into $qt (once: about an hour on two busy cores) with $emcc_version"
+# --- Qt for WebAssembly, built once ------------------------------------------
+# Each compile job of emscripten's takes up to about a gigabyte.
+build_web_qt() {
+    [[ ! -f $qt/.complete ]] || return 0
+    local build=$cache/qt-build/$source_version-$qt_key jobs
+    jobs=$(compile_jobs 1024)
+    log "building Qt for WebAssembly ($variant) into $qt with $emcc_version"
     # The paths of the source and of the build folder, which a message or an
     # assertion may name, as neutral names.
     build_qt "$qt" "$build" "$src" "$toolchain" "$jobs" "${qt_options[@]}" -- \
         "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build" \
         "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
     log "Qt for WebAssembly built after $((SECONDS - started)) s"
-fi
+}
+qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
+qt=$cache/qt/$source_version-$qt_key
+[[ -f $qt/.complete ]] || with_lock "$qt.lock" build_web_qt
 answer "$qt"

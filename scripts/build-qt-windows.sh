@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Builds Qt for Windows once, from Debian's source package of the installed
-# Qt, with Debian's MinGW-w64 and the installed Qt as its host tools, and
-# prints the folder it is installed in:
+# Builds Qt for Windows once, in the Debian 13 build root
+# (scripts/build-root.sh, which this script runs itself in), from Debian's
+# source package of the installed Qt, with Debian's MinGW-w64 and the
+# installed Qt as its host tools, and prints the folder it is installed in:
 #
 #     scripts/build-qt-windows.sh             # the Qt prefix, made or found
 #     scripts/build-qt-windows.sh --options   # its configure options, one a line
@@ -13,8 +14,8 @@
 # in qt/VERSION-KEY, where KEY is taken from the source version, the
 # configure options and the toolchain, so that a change to any of them builds
 # it again. The source stays in src/ beside it (the release's notices come
-# from it). The first build takes 35-40 minutes on two idle cores, more on
-# busy ones. Needs the packages that scripts/build-windows.sh installs.
+# from it). Scripts that need the same Qt at once build it once: the others
+# wait for it.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -37,7 +38,7 @@ if [[ ${1:-} == --options ]]; then
     exit 0
 fi
 
-need_root_or_sudo
+in_build_root "$@"
 installed_source qt6-base-dev
 fetch_debian_source "$cache" "$source_package" "$source_version"
 
@@ -45,14 +46,16 @@ toolchain=$root/cmake/mingw64.cmake
 qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | head -1)" "${qt_options[@]}")
 qt=$cache/qt/$source_version-$qt_key
 
-if [[ ! -f $qt/.complete ]]; then
-    log "building Qt for Windows into $qt (once; 35-40 minutes on two idle cores)"
-    mkdir -p "$cache/qt"
+build_windows_qt() {
+    [[ ! -f $qt/.complete ]] || return 0
+    log "building Qt for Windows into $qt"
     # Qt's installed toolchain file loads the one Qt was built with: a copy
     # in the cache outlives this checkout.
-    cp "$toolchain" "$cache/qt/$source_version-$qt_key.toolchain.cmake"
+    cp "$toolchain" "$qt.toolchain.cmake"
     build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$debian_source" \
-        "$cache/qt/$source_version-$qt_key.toolchain.cmake" "$(nproc)" "${qt_options[@]}"
+        "$qt.toolchain.cmake" "$(compile_jobs 1024)" "${qt_options[@]}"
     log "Qt for Windows built after $((SECONDS - started)) s"
-fi
+}
+mkdir -p "$cache/qt"
+[[ -f $qt/.complete ]] || with_lock "$qt.lock" build_windows_qt
 answer "$qt"

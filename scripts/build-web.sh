@@ -2,13 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Builds elipse for the browser (WebAssembly) on Debian 12:
+# Builds elipse for the browser (WebAssembly):
 #
 #     scripts/build-web.sh
 #
-# The same CMake project, built with Debian's emscripten against a static Qt
-# for WebAssembly (scripts/build-qt-web.sh builds it once), into
-# build-web/. Writes dist/elipse-VERSION-web.zip: a folder with the page
+# The same CMake project, built in the Debian 13 build root
+# (scripts/build-root.sh, which this script runs itself in) with Debian's
+# emscripten against a static Qt for WebAssembly (scripts/build-qt-web.sh
+# builds it once), into build-web/. Writes dist/elipse-VERSION-web.zip: a folder with the page
 # (index.html), the program's elipse.js and elipse.wasm with their compressed
 # copies (.br, .gz), the icons, the web app's manifest and its service worker
 # (sw.js), and the notices and licences. Any static web server serves it
@@ -17,13 +18,8 @@
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
-jobs=$(nproc)
-((jobs <= 2)) || jobs=2
+in_build_root "$@"
 started=$SECONDS
-
-# the zip, its compressed copies of the large files, and the desktop's font
-# (fonts-dejavu-core), cut for the page (src/components)
-install_packages zip brotli python3-fonttools fonts-dejavu-core
 
 # One time for everything the release holds: the resource compiler's record
 # of the embedded files (it takes the files' own times otherwise, which a
@@ -42,7 +38,7 @@ log "configuring $build"
 web_configure "$build"
 took "Qt for WebAssembly (built once, then found) and configuring"
 log "building $build"
-cmake --build "$build" --parallel "$jobs"
+cmake --build "$build" --parallel "$(compile_jobs 1024)"
 took "building"
 
 version=$(project_version)

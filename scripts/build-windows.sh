@@ -2,36 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Builds the Windows release of elipse on Debian 12, from Debian's own parts:
+# Builds the Windows release of elipse from Debian 13's own parts, in the
+# build root (scripts/build-root.sh, which this script runs itself in):
 #
 #     scripts/build-windows.sh
 #
 # dist/elipse-VERSION-windows-x64.zip and dist/elipse-VERSION-x64.msi, from
-# the Qt for Windows that scripts/build-qt-windows.sh builds once (35-40
-# minutes on two idle cores) and keeps in $ELIPSE_WINDOWS_CACHE (default
-# /var/cache/elipse-windows). The zip is the same, byte for byte, wherever
-# and whenever it is built from the same source, with or without its history:
-# every file in it is dated at debian/changelog's latest entry.
+# the Qt for Windows that scripts/build-qt-windows.sh builds once and keeps
+# in $ELIPSE_WINDOWS_CACHE (default /var/cache/elipse-windows). The zip is
+# the same, byte for byte, wherever and whenever it is built from the same
+# source, with or without its history: every file in it is dated at
+# debian/changelog's latest entry. The unit tests it builds run on this
+# machine, under its Wine (scripts/test-windows.sh).
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
 started=$SECONDS
 
-# --- what the build needs --------------------------------------------------
-packages=(
-    # the cross compilers with the posix thread model, which Qt needs
-    g++-mingw-w64-x86-64-posix
-    # the build registers its unit tests to run under Wine (wine64's loader
-    # and the wine command)
-    wine wine64
-    # the installer, a .msi made by wixl (msiinfo from msitools reads one)
-    wixl msitools
-    # zip for the portable folder
-    zip
-)
-install_packages "${packages[@]}"
-
-need_root_or_sudo
+in_build_root "$@"
 qt=$("$scripts_dir/build-qt-windows.sh")
 installed_source qt6-base-dev
 fetch_debian_source "${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}" "$source_package" "$source_version"
@@ -51,12 +39,13 @@ cmake --build "$host_tools" --target elipse-packicon
 
 # --- elipse for Windows ----------------------------------------------------
 # qt-cmake sets up the find paths of the Qt for Windows; the project's own
-# toolchain file names the compilers.
+# toolchain file names the compilers. The tests run under the Wine of the
+# machine outside the root, which Debian installs as /usr/bin/wine.
 build=$root/build-windows
 "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" -DELIPSE_WINE=/usr/bin/wine \
     -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(compile_jobs 1024)"
 
 windows_release
 stage=$build/stage/$windows_name

@@ -101,32 +101,28 @@ enable_emulation() {
 }
 unregister_binfmt() { echo -1 >"$1"; }
 
-# debian_mirror: the Debian archive this machine's apt uses (not its
-# security or updates suites), unless DEBIAN_MIRROR names one.
-debian_mirror() {
-    mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(CODENAME) $(REPO_URI)' \
-        'Created-By: Packages' 'Origin: Debian' 'Label: Debian' 2>/dev/null |
-        awk '$1 !~ /-/ { print $2; exit }')}
-    [[ -n $mirror ]] || die 2 "no Debian archive among this machine's apt sources: set DEBIAN_MIRROR"
-}
-
 # make_pristine_root: the minimal root of the suite and architecture, made
 # once by debootstrap and kept as a tarball in $pristine; its downloaded
-# packages stay in $archives for every later run.
+# packages stay in $archives for every later run. Runs side by side make it
+# once: the others wait for it.
 make_pristine_root() {
     pristine=$cache/root.tar
     archives=$cache/archives
     mkdir -p "$archives/partial"
+    [[ -s $pristine ]] || with_lock "$cache/root.lock" debootstrap_root
+}
+debootstrap_root() {
     [[ ! -s $pristine ]] || return 0
     log "making the minimal root once (debootstrap from $mirror), kept in $pristine"
     local fresh
+    rm -rf --one-file-system "$cache"/debootstrap.* "$pristine.part"
     fresh=$(mktemp -d "$cache/debootstrap.XXXXXX")
     "${personality[@]}" debootstrap --arch="$arch" --variant=minbase --cache-dir="$archives" \
         "$suite" "$fresh" "$mirror"
     # No services start inside the root while packages are installed.
     printf '#!/bin/sh\nexit 101\n' >"$fresh/usr/sbin/policy-rc.d"
     chmod 755 "$fresh/usr/sbin/policy-rc.d"
-    # Keep the downloaded packages in the shared archives folder.
+    # Keep the downloaded packages, for the shared archives folder.
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' \
         >"$fresh/etc/apt/apt.conf.d/10keep-debs"
     rm -f "$fresh"/var/cache/apt/archives/*.deb
@@ -136,22 +132,33 @@ make_pristine_root() {
 }
 
 # unpack_root: a fresh copy of the pristine root in $run, with /proc, /sys,
-# /dev, its own /tmp and /dev/shm, and the shared package archives mounted.
-# At exit every process still running in it is killed, the mounts go and
-# the copy is removed.
+# /dev, its own /tmp and /dev/shm, and the packages downloaded so far in its
+# apt's archives (links to $archives: each run's apt has its own, so that
+# runs side by side do not wait for each other's lock, and what a run
+# downloads goes into $archives at its end). At exit every process still
+# running in it is killed, the mounts go and the copy is removed; so are the
+# copies of runs that were killed before they could do that (each run holds
+# its copy's lock).
 unpack_root() {
+    local lock
+    exec {lock}>>"$cache/runs.lock"
+    flock "$lock"
+    remove_killed_runs
     run=$(mktemp -d "$cache/run.XXXXXX")
+    exec {run_lock}>"$run.lock"
+    flock "$run_lock"
+    exec {lock}>&-
     mounts=()
     on_exit remove_root
     log "unpacking a fresh root in $run"
     tar -C "$run" --numeric-owner -xf "$pristine"
+    cp -al "$archives/." "$run/var/cache/apt/archives/"
     mount_in proc -t proc proc
     mount_in sys --bind /sys
     mount_in dev --bind /dev
     mount_in dev/pts --bind /dev/pts
     mount_in dev/shm -t tmpfs -o mode=1777 tmpfs
     mount_in tmp -t tmpfs -o mode=1777 tmpfs
-    mount_in var/cache/apt/archives --bind "$archives"
     cp /etc/resolv.conf "$run/etc/resolv.conf" 2>/dev/null || true
     chroot "$run" chown _apt:root /var/cache/apt/archives/partial 2>/dev/null || true
 }
@@ -172,12 +179,35 @@ remove_root() {
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
     done
+    # What this run downloaded, for the next ones.
+    cp -aln "$run"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true
     # Only delete the copy when nothing is mounted in it any more.
     if ! grep -q " $run/" /proc/self/mounts; then
         rm -rf --one-file-system "$run"
+        rm -f "$run.lock"
     else
         log "left $run in place: something is still mounted there"
     fi
+}
+# remove_killed_runs: the copies of runs that no one holds the lock of any
+# more, with whatever still runs or is mounted in them, and the binfmt_misc
+# entries of runs that have ended.
+remove_killed_runs() {
+    local old entry
+    for old in "$cache"/run.*/; do
+        old=${old%/}
+        [[ -d $old ]] && flock -n "$old.lock" true || continue
+        log "removing what a killed run left: $old"
+        run=$old mounts=()
+        while read -r _ target _; do
+            [[ $target == "$old"/* ]] && mounts+=("$target")
+        done </proc/self/mounts
+        remove_root
+    done
+    for entry in "$binfmt"/elipse-qemu-*-[0-9]*; do
+        [[ -e $entry ]] || continue
+        kill -0 "${entry##*-}" 2>/dev/null || unregister_binfmt "$entry"
+    done
 }
 
 # check_programs_run: a program of the root runs, and the kernel runs it the

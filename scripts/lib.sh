@@ -50,6 +50,49 @@ need_root() { # need_root why
     ((EUID == 0)) || die 2 "must run as root ($*)"
 }
 
+# --- the build root --------------------------------------------------------------
+# in_build_root ARGUMENT...: the calling script runs in the Debian 13 root the
+# releases are built in (scripts/build-root.sh); called outside it, with the
+# script's own arguments, it runs the script again there and ends with its
+# status.
+in_build_root() {
+    [[ -n ${ELIPSE_IN_BUILD_ROOT:-} ]] && return 0
+    exec "$scripts_dir/build-root.sh" "$(realpath -s "$0")" "$@"
+}
+
+# --- caches shared by scripts that run at once ---------------------------------
+# with_lock FILE command [argument...]: runs the command holding the lock on
+# FILE (flock), waiting while another script holds it; the lock goes when the
+# command ends or the script is killed. A cache entry is made under its lock
+# and marked complete last, so that a script that finds the mark can use it,
+# and one that takes the lock and finds no mark makes it again.
+with_lock() {
+    local file=$1 fd status=0
+    shift
+    exec {fd}>>"$file"
+    if ! flock -n "$fd"; then
+        log "waiting for another script that holds $file"
+        flock "$fd"
+    fi
+    "$@" || status=$?
+    exec {fd}>&-
+    return "$status"
+}
+
+# compile_jobs [MIB]: how many compile jobs this machine takes at once: one a
+# processor it gives this script, and, with MIB (what a job may need), no more
+# than its available memory holds.
+compile_jobs() {
+    local jobs memory
+    jobs=$(nproc)
+    if (($#)); then
+        memory=$(awk '$1 == "MemAvailable:" { print int($2 / 1024) }' /proc/meminfo)
+        ((memory / $1 >= jobs)) || jobs=$((memory / $1))
+        ((jobs >= 1)) || jobs=1
+    fi
+    echo "$jobs"
+}
+
 # --- packages ------------------------------------------------------------------
 # install_packages [--only] PACKAGE...: everything elipse needs and the
 # packages named, or (--only) just those; what is present is skipped.
@@ -124,14 +167,17 @@ start_xvfb() {
 wine_template() {
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wine_template=$1/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')
-    if [[ ! -f $wine_template/.complete ]]; then
-        log "making the Wine prefix template once: $wine_template"
-        rm -rf "$wine_template"
-        mkdir -p "$wine_template"
-        WINEPREFIX=$wine_template wine wineboot --init
-        WINEPREFIX=$wine_template wineserver --wait
-        touch "$wine_template/.complete"
-    fi
+    mkdir -p "$1/wine"
+    [[ -f $wine_template/.complete ]] || with_lock "$wine_template.lock" make_wine_template
+}
+make_wine_template() {
+    [[ ! -f $wine_template/.complete ]] || return 0
+    log "making the Wine prefix template once: $wine_template"
+    rm -rf "$wine_template"
+    mkdir -p "$wine_template"
+    WINEPREFIX=$wine_template wine wineboot --init
+    WINEPREFIX=$wine_template wineserver --wait
+    touch "$wine_template/.complete"
 }
 
 # wine_prefix TEMPLATE: sets wine_prefix to a new prefix, a copy of the
@@ -244,10 +290,21 @@ project_contact() {
 }
 
 # --- the browser build -----------------------------------------------------------
-# web_configure BUILD [--default] [CMAKE_ARG...]: configures BUILD for the
-# browser with Qt for WebAssembly (scripts/build-qt-web.sh builds it once,
-# and web_qt is its prefix; with --default, Qt as it builds by default) in the
-# environment its emscripten runs in, which stays exported for the build.
+# web_emsdk: the folder that lays Debian's emscripten out as Qt expects emsdk
+# to (scripts/build-qt-web.sh makes it): the build root's own, at the same
+# place in every run.
+web_emsdk=${TMPDIR:-/tmp}/elipse-emsdk
+# web_environment: the environment emscripten and Qt's tools run in, exported.
+web_environment() {
+    export EMSDK=$web_emsdk EMSDK_PYTHON=/usr/bin/python3
+    # The compiler's JavaScript tools need Debian's node modules (acorn).
+    export NODE_PATH=/usr/share/nodejs
+}
+# web_configure BUILD [--default] [CMAKE_ARG...]: in the build root,
+# configures BUILD for the browser with Qt for WebAssembly
+# (scripts/build-qt-web.sh builds it once, and web_qt is its prefix; with
+# --default, Qt as it builds by default) in the environment its emscripten
+# runs in (web_environment), which stays exported for the build.
 # elipse-packicon, which runs during the build, is built for this machine
 # first.
 web_configure() {
@@ -255,9 +312,7 @@ web_configure() {
     shift
     [[ ${1:-} == --default ]] && variant=(--default) && shift
     web_qt=$("$root/scripts/build-qt-web.sh" "${variant[@]}")
-    export EMSDK=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}/emsdk
-    export EMSDK_PYTHON=/usr/bin/python3
-    export NODE_PATH=/usr/share/nodejs
+    web_environment
     # CMake keeps the Qt a folder was first configured with.
     if [[ -f $build/CMakeCache.txt ]] && ! grep -q "^Qt6_DIR:PATH=$web_qt/" "$build/CMakeCache.txt"; then
         log "$build was configured with another Qt: configuring it anew"
@@ -270,6 +325,15 @@ web_configure() {
 }
 
 # --- Debian's packages and source packages ----------------------------------------
+# debian_mirror: the Debian archive this machine's apt uses (not its
+# security or updates suites), unless DEBIAN_MIRROR names one.
+debian_mirror() {
+    mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(CODENAME) $(REPO_URI)' \
+        'Created-By: Packages' 'Origin: Debian' 'Label: Debian' 2>/dev/null |
+        awk '$1 !~ /-/ { print $2; exit }')}
+    [[ -n $mirror ]] || die 2 "no Debian archive among this machine's apt sources: set DEBIAN_MIRROR"
+}
+
 # private_apt DIR TYPE [SUITE]: sets apt_private to the options that give
 # apt-get a state of its own in DIR, made anew, and fetches its lists. Its
 # entries are this machine's Debian entries with their type changed to TYPE
@@ -312,21 +376,27 @@ debian_entries() {
 
 # fetch_debian_source CACHE PACKAGE VERSION: sets debian_source to the folder
 # that holds the source package unpacked, CACHE/src/PACKAGE-VERSION, fetching
-# it the first time through a private apt state in CACHE/apt (private_apt).
+# it the first time through a private apt state (private_apt) of its own.
+# One script fetches into CACHE/src at a time (its lock); what a script
+# killed half-way left there goes then.
 fetch_debian_source() {
-    local cache=$1 package=$2 version=$3 unpack
+    local cache=$1 package=$2 version=$3
     debian_source=$cache/src/$package-$version
     mkdir -p "$cache/src" 2>/dev/null ||
         die 2 "cannot write $cache: run as root, or choose a folder of yours"
-    if [[ ! -d $debian_source/debian ]]; then
-        log "fetching the source of $package $version"
-        private_apt "$cache/apt" deb-src
-        unpack=$(mktemp -d "$cache/src/unpack.XXXXXX")
-        (cd "$unpack" && apt-get "${apt_private[@]}" source -qq "$package=$version")
-        rm -rf "$debian_source"
-        mv "$unpack/$package"-*/ "$debian_source"
-        rm -rf "$unpack"
-    fi
+    [[ -d $debian_source/debian ]] || with_lock "$cache/src.lock" fetch_source_now "$cache/src" "$package" "$version"
+}
+fetch_source_now() {
+    local folder=$1 package=$2 version=$3 unpack
+    [[ ! -d $debian_source/debian ]] || return 0
+    rm -rf "$folder"/unpack.*
+    log "fetching the source of $package $version"
+    unpack=$(mktemp -d "$folder/unpack.XXXXXX")
+    private_apt "$unpack/apt" deb-src
+    (cd "$unpack" && apt-get "${apt_private[@]}" source -qq "$package=$version")
+    rm -rf "$debian_source"
+    mv "$unpack/$package"-*/ "$debian_source"
+    rm -rf "$unpack"
 }
 
 # fetch_debian_package FOLDER SUITE PACKAGE: sets debian_package to
@@ -335,15 +405,24 @@ fetch_debian_source() {
 # state (private_apt); later ones take the newest version in FOLDER without
 # asking the mirror (remove FOLDER for the suite's current one). VERSION
 # leaves out the epoch: a colon cannot be in every path (binfmt_misc's).
+# One script fetches into FOLDER at a time (FOLDER.lock).
 fetch_debian_package() {
-    local folder=$1 suite=$2 package=$3 work deb version
+    local folder=$1
     mkdir -p "$folder" 2>/dev/null ||
         die 2 "cannot write $folder: run as root, or choose a folder of yours"
-    debian_package=$(find "$folder" -mindepth 1 -maxdepth 1 -type d -name '[0-9]*' | sort -V | tail -n 1)
+    newest_package "$folder"
+    [[ -n $debian_package ]] || with_lock "$folder.lock" fetch_package_now "$@"
+}
+newest_package() {
+    debian_package=$(find "$1" -mindepth 1 -maxdepth 1 -type d -name '[0-9]*' | sort -V | tail -n 1)
+}
+fetch_package_now() {
+    local folder=$1 suite=$2 package=$3 work deb version
+    newest_package "$folder"
     [[ -z $debian_package ]] || return 0
+    rm -rf "$folder"/fetch.*
     log "fetching $package from Debian $suite, kept in $folder"
     work=$(mktemp -d "$folder/fetch.XXXXXX")
-    on_exit rm -rf "$work"
     private_apt "$work/apt" deb "$suite"
     (cd "$work" && apt-get "${apt_private[@]}" download -qq "$package")
     deb=("$work/${package}_"*.deb)

@@ -75,11 +75,13 @@ audit() {
 }
 
 # The release names no folder of the machine that built it: not the
-# checkout's, not the caches' (Qt's prefix, its sources' paths).
+# checkout's, not the caches' (Qt's prefix, its sources' paths, the build
+# root's), not the build root's emsdk layout.
 no_build_folders() {
     local folder found=0 count
     for folder in "$root" "${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}" \
-        "${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}"; do
+        "${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}" \
+        "${ELIPSE_BUILD_ROOT_CACHE:-/var/cache/elipse-build-root}" "$web_emsdk"; do
         count=$(unzip -p "$zip_file" | grep -a -c -F -- "$folder" || true)
         if ((count > 0)); then
             echo "the release names $folder ($count times)"

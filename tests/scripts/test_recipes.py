@@ -2,20 +2,23 @@
 # SPDX-License-Identifier: MIT
 
 """The Qt recipes (scripts/build-qt-web.sh, scripts/build-qt-windows.sh) as
-their callers use them: qt=$(scripts/build-qt-....sh). The caller takes the
-whole standard output as the Qt folder, so nothing else may land there.
+their callers use them, in the build root: qt=$(scripts/build-qt-....sh).
+The caller takes the whole standard output as the Qt folder, so nothing else
+may land there.
 
 Each recipe runs as on a new machine (its caches new, empty folders) against
-stand-ins for what would take an hour: the package check, apt (whose source
-download prints dpkg-source's lines on standard output, as the real one
-does), the compilers' version lines, Qt's configure and CMake's build and
-install, all chatty on standard output. Then once more, with everything
-cached."""
+stand-ins for the build root's tools and for what would take an hour: apt
+(whose source download prints dpkg-source's lines on standard output, as the
+real one does), the compilers' version lines, Qt's configure and CMake's
+build and install, all chatty on standard output. Then once more, with
+everything cached; then twice at once, and after a run killed half-way."""
 
 import os
+import signal
 import stat
 import subprocess
 import textwrap
+import time
 
 import pytest
 
@@ -67,15 +70,18 @@ def machine(tmp_path):
         """)
     # The patches of Qt for the web, applied with patch's usual words.
     script(bin_dir / "patch", 'cat >/dev/null; echo "patching file src/plugins/platforms/wasm/stand-in.cpp"\n')
-    # Qt's configure: notes the prefix for the install.
-    script(bin_dir / "configure.in", """\
+    # Qt's configure: notes the prefix for the install, and each run in
+    # TMPDIR/configured.
+    script(bin_dir / "configure.in", f"""\
         echo 'Configure summary:'
+        echo "$PPID" >>{tmp_path}/configured
         while [ $# -gt 0 ]; do [ "$1" = -prefix ] && echo "$2" >prefix; shift; done
         echo 'build:' >build.ninja
         """)
+    # The compile takes the time that $COMPILE_SECONDS gives it.
     script(bin_dir / "cmake", """\
         case "$1" in
-        --build) echo '[1/1] Linking CXX static library lib/libQt6Core.a' ;;
+        --build) sleep "${COMPILE_SECONDS:-0}"; echo '[1/1] Linking CXX static library lib/libQt6Core.a' ;;
         --install)
             prefix=$(cat "$2/prefix")
             mkdir -p "$prefix/bin"
@@ -93,16 +99,31 @@ def machine(tmp_path):
         os.symlink(emscripten / "wrapper", bin_dir / name)
     script(bin_dir / "x86_64-w64-mingw32-g++-posix", "echo 'x86_64-w64-mingw32-g++-posix (stand-in) 12'\n")
 
+    # The scripts run as in the build root, whose /tmp is the run's own.
     env = {k: v for k, v in os.environ.items() if not k.startswith("ELIPSE_")}
-    env.update(PATH=f"{bin_dir}:{os.environ['PATH']}",
+    env.update(PATH=f"{bin_dir}:{os.environ['PATH']}", TMPDIR=str(tmp_path), ELIPSE_IN_BUILD_ROOT="1",
                ELIPSE_WEB_CACHE=str(tmp_path / "web-cache"),
                ELIPSE_WINDOWS_CACHE=str(tmp_path / "windows-cache"))
     return env
 
 
+def command(recipe, *args):
+    return [os.path.join(ROOT, "scripts", recipe), *args]
+
+
 def run(recipe, env, *args):
-    return subprocess.run([os.path.join(ROOT, "scripts", recipe), *args], env=env,
-                          capture_output=True, text=True, timeout=120)
+    return subprocess.run(command(recipe, *args), env=env, capture_output=True, text=True, timeout=120)
+
+
+def start(recipe, env):
+    return subprocess.Popen(command(recipe), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, start_new_session=True)
+
+
+def configured(machine):
+    """The configure runs so far."""
+    path = os.path.join(machine["TMPDIR"], "configured")
+    return open(path).read().split() if os.path.exists(path) else []
 
 
 @pytest.mark.parametrize("recipe", RECIPES)
@@ -132,3 +153,40 @@ def test_the_options_alone(machine, recipe, first):
     options = listed.stdout.splitlines()
     assert options[:2] == first
     assert "-no-feature-network" in options
+
+
+@pytest.mark.parametrize("recipe", RECIPES)
+def test_side_by_side_qt_is_built_once(recipe, machine):
+    """Two scripts that need the same Qt at once, on a new machine: one
+    fetches the source and builds Qt, the other waits for it, and both
+    answer with it."""
+    machine["COMPILE_SECONDS"] = "2"
+    runs = [start(recipe, machine) for _ in range(2)]
+    results = [r.communicate(timeout=120) for r in runs]
+    for r, (out, err) in zip(runs, results):
+        assert r.returncode == 0, err
+    answers = {out for out, _ in results}
+    assert len(answers) == 1 and len(answers.pop().splitlines()) == 1, results
+    assert len(configured(machine)) == 1
+    assert sum("dpkg-source: info: extracting" in err for _, err in results) == 1
+
+
+@pytest.mark.parametrize("recipe", RECIPES)
+def test_a_run_killed_half_way_leaves_nothing_in_the_way(recipe, machine):
+    """A script killed while it builds Qt: the next one builds it and
+    answers with a complete Qt."""
+    machine["COMPILE_SECONDS"] = "30"
+    killed = start(recipe, machine)
+    deadline = time.monotonic() + 60
+    while not configured(machine):
+        assert killed.poll() is None and time.monotonic() < deadline, killed.communicate()
+        time.sleep(0.1)
+    os.killpg(killed.pid, signal.SIGKILL)
+    killed.communicate()
+
+    machine["COMPILE_SECONDS"] = "0"
+    after = run(recipe, machine)
+    assert after.returncode == 0, after.stderr
+    qt, = after.stdout.splitlines()
+    assert os.path.isfile(os.path.join(qt, ".complete"))
+    assert os.path.isfile(os.path.join(qt, "bin", "qt-cmake"))
