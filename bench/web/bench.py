@@ -137,9 +137,13 @@ def lighthouse(folder, runs):
     with open(out) as f:
         results = json.load(f)
     os.remove(out)
-    figures = {"score": statistics.median(r["categories"]["performance"] for r in results)}
-    for key in results[0]["figures"]:
-        figures[key] = statistics.median(r["figures"][key] for r in results)
+    def median(values):  # of the runs that gave the figure (Lighthouse may find no largest paint)
+        values = [v for v in values if v is not None]
+        return statistics.median(values) if values else None
+
+    figures = {"score": median(r["categories"]["performance"] for r in results)}
+    for key in {k for r in results for k in r["figures"]}:
+        figures[key] = median(r["figures"].get(key) for r in results)
     return figures
 
 
@@ -175,16 +179,20 @@ def main():
         audits = [lighthouse(folder, args.lighthouse) for folder in folders]
         n = args.lighthouse
         rows += [("Lighthouse mobile score, median of %d" % n, [a["score"] for a in audits]),
-                 ("  first contentful paint (ms)", [a["first-contentful-paint"] for a in audits]),
-                 ("  speed index (ms)", [a["speed-index"] for a in audits]),
-                 ("  total blocking time (ms)", [a["total-blocking-time"] for a in audits]),
-                 ("  total byte weight (bytes)", [a["total-byte-weight"] for a in audits])]
+                 ("  first contentful paint (ms)", [a.get("first-contentful-paint") for a in audits]),
+                 ("  speed index (ms)", [a.get("speed-index") for a in audits]),
+                 ("  total blocking time (ms)", [a.get("total-blocking-time") for a in audits]),
+                 ("  total byte weight (bytes)", [a.get("total-byte-weight") for a in audits]),
+                 ("  main-thread work (ms)", [a.get("mainthread-work-breakdown") for a in audits]),
+                 ("  script evaluation (ms)", [a.get("script-evaluation") for a in audits]),
+                 ("  longest task (ms)", [a.get("longest-task") for a in audits])]
 
     width = max(12, max(len(label) for label in labels))
     print("%-38s" % "" + "".join("%*s" % (width + 2, label) for label in labels) + "%10s" % "ratio")
-    for name, values in rows:
-        cells = "".join(("%*.2f" if v < 10 else "%*.0f") % (width + 2, v) for v in values)
-        ratio = values[0] / values[1] if len(values) > 1 and values[1] else float("nan")
+    for name, values in rows:  # a figure that is missing shows as "-"
+        cells = "".join("%*s" % (width + 2, "-") if v is None else ("%*.2f" if v < 10 else "%*.0f") % (width + 2, v)
+                        for v in values)
+        ratio = values[0] / values[1] if len(values) > 1 and values[0] is not None and values[1] else float("nan")
         print("%-38s%s%10.3f" % (name, cells, ratio))
     print("(ratio: %s / %s)" % (labels[0], labels[1] if len(labels) > 1 else labels[0]))
     for label, t, names in zip(labels, times, files):

@@ -14,8 +14,12 @@ processor four times slower, as Lighthouse's mobile profile has them.
 
 Prints, per run, each category's score and the performance figures
 (first contentful paint, speed index, total blocking time, total byte
-weight); and every audit of accessibility and best practices that does not
-pass, with Lighthouse's title for it. With --check, the status is 1 when
+weight, and the main thread's work: all of it, its script evaluation, its
+longest task); and every audit of accessibility and best practices that
+does not pass, with Lighthouse's title for it. A figure Lighthouse could not
+give is left out: on a page that draws only into a canvas it may find no
+largest contentful paint, and then gives no performance score, speed index
+or total blocking time for that run. With --check, the status is 1 when
 accessibility or best practices find anything to fault."""
 
 import argparse
@@ -35,7 +39,9 @@ CHROME_FLAGS = ["--headless=new", "--no-sandbox", "--disable-gpu", "--enable-uns
                 "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--disable-quic"]
 FIGURES = [("first-contentful-paint", "FCP", "ms"), ("speed-index", "SI", "ms"),
-           ("total-blocking-time", "TBT", "ms"), ("total-byte-weight", "bytes", "B")]
+           ("total-blocking-time", "TBT", "ms"), ("total-byte-weight", "bytes", "B"),
+           ("mainthread-work-breakdown", "main thread", "ms"), ("script-evaluation", "script", "ms"),
+           ("longest-task", "longest task", "ms")]
 JUDGED = ("accessibility", "best-practices")
 
 
@@ -71,10 +77,21 @@ def audit(program, url, categories, work):
         return json.load(f)
 
 
+def main_thread(audits):
+    """The main thread's script evaluation and its longest task (ms), from
+    the audits that break its work down: None where they are missing."""
+    items = (audits.get("mainthread-work-breakdown", {}).get("details") or {}).get("items", [])
+    script = sum(i["duration"] for i in items if i.get("group") == "scriptEvaluation") if items else None
+    tasks = (audits.get("long-tasks", {}).get("details") or {}).get("items", [])
+    longest = max((t["duration"] for t in tasks), default=None)
+    return {"script-evaluation": script, "longest-task": longest}
+
+
 def summary(result):
     categories = {name: c["score"] for name, c in result["categories"].items()}
     figures = {key: result["audits"][key].get("numericValue") for key, _, _ in FIGURES
                if key in result["audits"]}
+    figures.update(main_thread(result["audits"]))
     faults = []
     for name in JUDGED:
         if name not in result["categories"]:
@@ -106,7 +123,8 @@ def main():
         server.close()
         shutil.rmtree(work, ignore_errors=True)
     for i, run in enumerate(runs, 1):
-        scores = " ".join("%s %.2f" % (name, score) for name, score in run["categories"].items())
+        scores = " ".join("%s %s" % (name, "-" if score is None else "%.2f" % score)
+                          for name, score in run["categories"].items())
         figures = " ".join("%s %.0f %s" % (label, run["figures"][key], unit) for key, label, unit in FIGURES
                            if run["figures"].get(key) is not None)
         print("run %d: %s; %s" % (i, scores, figures))
