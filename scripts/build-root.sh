@@ -9,6 +9,7 @@
 #     scripts/build-root.sh                         # a shell in it
 #     scripts/build-root.sh --prepare               # only make the root (once)
 #     scripts/build-root.sh --packages              # what it holds, one package a line
+#     scripts/build-root.sh --image                 # the folder it is kept in (made or not)
 #
 # The release scripts run themselves here (lib.sh's in_build_root), so
 # nothing of this machine but its kernel goes into a release. The root is
@@ -115,10 +116,10 @@ mode=run
 case ${1:-} in
     --prepare) mode=prepare ;;
     --packages) answer "${packages[@]}" && exit 0 ;;
-    -*) die 2 "usage: scripts/build-root.sh [--prepare | --packages | COMMAND [ARGUMENT...]]" ;;
+    --image) answer "$image" && exit 0 ;;
+    -*) die 2 "usage: scripts/build-root.sh [--prepare | --packages | --image | COMMAND [ARGUMENT...]]" ;;
 esac
 need_root "debootstrap, chroot, mounts"
-install_packages --only debootstrap
 mkdir -p "$cache/archives/partial" 2>/dev/null || die 2 "cannot write $cache"
 
 # make_image: the root, made in $image.part and then renamed, by whoever holds
@@ -128,6 +129,7 @@ mkdir -p "$cache/archives/partial" 2>/dev/null || die 2 "cannot write $cache"
 make_image() {
     local fresh=$image.part mirror_line security archives_lock
     rm -rf --one-file-system "$fresh"
+    install_packages --only debootstrap
     debian_mirror
     exec {archives_lock}>>"$cache/archives.lock"
     flock "$archives_lock"
