@@ -21,7 +21,14 @@ from test_recipes import ROOT
 SCRIPT = os.path.join(ROOT, "scripts", "build-root.sh")
 PROGRAMS = ["env", "bash", "sleep", "cat"]
 
-pytestmark = pytest.mark.skipif(os.geteuid() != 0, reason="the build root needs root")
+
+def namespaces():
+    return subprocess.run(["unshare", "--mount", "--pid", "--fork", "true"], capture_output=True).returncode == 0
+
+
+pytestmark = [pytest.mark.skipif(os.geteuid() != 0, reason="the build root needs root"),
+              pytest.mark.skipif(os.geteuid() == 0 and not namespaces(),
+                                 reason="this machine gives no mount and process namespaces")]
 
 
 def libraries(program):
