@@ -51,6 +51,9 @@ MARKER = "ELIPSE_TEST_SESSION"
 # What the program answers by drawing, as a rule: after the last of these
 # that it received, its window shows what it was sent.
 STIMULI = {"press", "release", "key", "configure"}
+# The records' kinds of the input that xdotool's commands send.
+SENDS = {"click": ("press", "release"), "mousedown": ("press",), "mouseup": ("release",),
+         "key": ("key",), "keydown": ("key",)}
 ANY = object()  # records(target=ANY): whatever the target; None is the main window
 
 
@@ -91,6 +94,7 @@ class Session:
         self.xrecords = None  # the X server's records
         self.recorder = None  # the program's records: the X server's, or the back-end's
         self.action_mark = None  # the records' length before the first input since the last drawn()
+        self.sent = collections.Counter()  # the input sent since then, by the records' kinds
         self.shots = collections.deque(maxlen=12)  # the latest, kept if the run fails
         self.exit_status = None
         self.launched = []  # the program's process ids, one a launch
@@ -124,6 +128,7 @@ class Session:
         self.log = tempfile.TemporaryFile()
         self.recorder = self.backend.recorder(self._read_log)
         since = self.action_mark = self.mark()
+        self.sent.clear()
         command, stdin = self.backend.command([self.app] + self.args)
         self.proc = subprocess.Popen(command, env=self.env, stdin=stdin, stdout=self.log, stderr=self.log,
                                      start_new_session=True, preexec_fn=die_with_parent)
@@ -215,12 +220,22 @@ class Session:
     def drawn(self, timeout=3):
         """Waits until the program has drawn its window after the last
         press, release, key press or change of size it received since the
-        previous call or since launch: what it was sent is then in its
-        window, or on its way under Wayland. Returns that frame's record,
-        or None if none came (what was sent changed nothing)."""
+        previous call or since launch, where input is queued on its way
+        (`backend.queues_input`) once all that was sent has arrived: what it
+        was sent is then in its window, or on its way under Wayland. Returns
+        that frame's record, or None if none came (what was sent changed
+        nothing)."""
         since, self.action_mark = self.action_mark, None
+        sent, self.sent = self.sent, collections.Counter()
         if since is None:  # nothing sent since
             return None
+        if self.backend.queues_input and sent:
+            # What the display server has is not yet the program's: wait
+            # until all of it has arrived, or a frame after what has may
+            # show the window from before the rest.
+            self.wait_for(lambda: all(len(self.records(since, kind)) >= n for kind, n in sent.items()), timeout,
+                          "the program to receive the input sent (%s)"
+                          % ", ".join("%d %s" % (n, kind) for kind, n in sorted(sent.items())))
         return self.drawn_after(lambda: self.records(since), timeout)
 
     def drawn_after(self, records, timeout, stimuli=STIMULI):
@@ -300,6 +315,7 @@ class Session:
     def xdotool(self, *args, script=None):
         if self.action_mark is None:
             self.action_mark = self.mark()
+        self.sent.update(kind for a in args if a in SENDS for kind in SENDS[a])
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.tool_env,
                            input=script.encode() if script is not None else None,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

@@ -191,6 +191,9 @@ class Web(Backend):
     # program with its tab); the other two give it to the page.
     ends_by = () if BROWSER == "epiphany" else ("ctrl+q",)
     names_popups = True          # a tooltip's window has its text as its title
+    # The browser hands input to the page in its own time: Firefox, in its
+    # first second or so, a key up to 0.3 s after the X server gave it.
+    queues_input = True
 
     def __init__(self, session):
         super().__init__(session)
