@@ -37,10 +37,11 @@ def run_all(steps):
 
 
 def marked(marker, sessions=()):
-    """The processes whose environment holds the marker, or that are in one
-    of the given sessions (by id), this one aside. Chromium writes its
-    processes' titles over their environment, but they stay in the session
-    it was started in."""
+    """The running processes whose environment holds the marker, or that are
+    in one of the given sessions (by id), this one aside; not the dead ones
+    that wait for whoever reaps them (a container's first process may take
+    its time). Chromium writes its processes' titles over their environment,
+    but they stay in the session it was started in."""
     wanted = marker.encode()
     found = []
     for name in os.listdir("/proc"):
@@ -48,9 +49,12 @@ def marked(marker, sessions=()):
             continue
         try:
             with open("/proc/%s/stat" % name) as f:
-                if int(f.read().rsplit(")", 1)[1].split()[3]) in sessions:
-                    found.append(int(name))
-                    continue
+                state, _, _, session = f.read().rsplit(")", 1)[1].split()[:4]
+            if state in ("Z", "X"):
+                continue
+            if int(session) in sessions:
+                found.append(int(name))
+                continue
             with open("/proc/%s/environ" % name, "rb") as f:
                 if wanted in f.read().split(b"\0"):
                     found.append(int(name))
