@@ -269,9 +269,12 @@ class Web(Backend):
         s.wait_for(lambda: self.rec.form, self.start_timeout, "the page to show the form")
         # The keyboard goes to the browser's window, as a window manager
         # gives it to a new window, not to whatever is under the pointer
-        # (Firefox's window does not cover the screen).
+        # (Firefox's window does not cover the screen). xdotool's --sync
+        # would give up waiting for it after 15 s without a word.
         largest = max(viewable_children(s.root), key=lambda w: math.prod(geometry(w)[2:]))
-        s.xdotool("windowfocus", "--sync", largest.id)
+        s.xdotool("windowfocus", largest.id)
+        s.wait_for(lambda: getattr(s.x.get_input_focus().focus, "id", None) == largest.id, 5,
+                   "the browser's window to take the keyboard")
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
         self.area = s.wait_for(self._settled_area, 15, "the form in the page")
