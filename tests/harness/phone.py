@@ -84,10 +84,12 @@ class Phone:
         self.log = tempfile.TemporaryFile()
         self.serve()
         profile = os.path.join(self.site, "profile")
-        # What the browser starts carries the marker, as in a session.
+        # What the browser starts carries the marker, and its temporary
+        # files go in the site's folder, as in a session.
         self.marker = "%s=%s" % (MARKER, self.site)
         self.proc = subprocess.Popen(CHROMIUM + ["--user-data-dir=" + profile], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE, env=dict(os.environ, **{MARKER: self.site}),
+                                     stderr=subprocess.PIPE, env=dict(os.environ, **{MARKER: self.site,
+                                                                                      "TMPDIR": self.site}),
                                      start_new_session=True, preexec_fn=die_with_parent)
         url = self._devtools_url()
         self.browser = Browser(url)

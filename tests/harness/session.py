@@ -108,11 +108,13 @@ class Session:
         self.runtime = tempfile.mkdtemp(prefix="elipse-rt-")
         os.chmod(self.runtime, 0o700)
         # Everything the session starts, and all that comes of it, carries
-        # the marker: close() ends what still does.
+        # the marker: close() ends what still does. Its temporary files go
+        # in the runtime folder, which goes with the session (a killed
+        # browser leaves its own there).
         self.marker = "%s=%s" % (MARKER, self.runtime)
         self.base_env = {k: v for k, v in os.environ.items()
                          if k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM", MARKER)}
-        self.base_env[MARKER] = self.runtime
+        self.base_env.update({MARKER: self.runtime, "TMPDIR": self.runtime})
         self.tool_env = dict(self.base_env, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=self.runtime)
         self.xrecords = XRecords(self.xvfb.name).start()
         self.recorder = self.xrecords
