@@ -41,7 +41,7 @@ def running(pid):
 
 def test_daemon_outside_the_group_is_ended(runtime):
     folder, marker = runtime
-    start_daemon(folder, "sleep 600")
+    start_daemon(folder, "sleep 60")  # gone in a minute, should the test fail
     deadline = time.monotonic() + 5
     while not cleanup.marked(marker) and time.monotonic() < deadline:
         time.sleep(0.02)
@@ -57,6 +57,9 @@ def test_mount_in_the_runtime_folder_is_taken_off(runtime):
     os.mkdir(point)
     if subprocess.run(["mount", "-t", "tmpfs", "tmpfs", point], stderr=subprocess.DEVNULL).returncode != 0:
         pytest.skip("no file system can be mounted here (root, and the right to mount, are needed)")
-    assert cleanup.mounts_under(folder) == [(point, "tmpfs")]
-    assert cleanup.clear(marker, folder) == []
-    assert cleanup.mounts_under(folder) == []
+    try:
+        assert cleanup.mounts_under(folder) == [(point, "tmpfs")]
+        assert cleanup.clear(marker, folder) == []
+        assert cleanup.mounts_under(folder) == []
+    finally:  # not left mounted, should the test fail
+        subprocess.run(["umount", "-l", point], stderr=subprocess.DEVNULL)
