@@ -34,6 +34,26 @@ install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeo
 # Lighthouse comes from npm (Node.js's own npm, or Debian's).
 command -v npm >/dev/null || install_packages --only npm
 
+# Everything of the run goes in one folder, removed at its end: the stages'
+# temporary folders (TMPDIR) and the second build. Every process the run
+# starts carries that folder in its environment (ELIPSE_TEST_RUN): at the end,
+# however the run ended, whatever still carries it is killed and what is
+# mounted in the folder taken off (tests/harness/cleanup.py), the leftovers of
+# a stage killed before its own clean-up included.
+work=$(mktemp -d /tmp/elipse-test-web.XXXXXX)
+export TMPDIR=$work ELIPSE_TEST_RUN=$work
+end_run() {
+    /usr/bin/python3 -B - "$root/tests" "$work" <<'EOF' || true
+import sys
+sys.path.insert(0, sys.argv[1])
+from harness import cleanup
+for what in cleanup.clear("ELIPSE_TEST_RUN=" + sys.argv[2], sys.argv[2]):
+    print("test-web: could not end or remove " + what, file=sys.stderr)
+EOF
+    rm -rf "$work"
+}
+on_exit end_run
+
 # Each stage's output, and the screenshots and output of a failed scenario.
 stage_logs=$root/build-web/tests/logs
 artifacts=$root/build-web/tests/artifacts
@@ -66,7 +86,7 @@ phones() {
 # accessibility and best practices (tools/lighthouse/).
 audit() {
     local page status=0
-    page=$(mktemp -d /tmp/elipse-audit.XXXXXX)
+    page=$(mktemp -d "$work/audit.XXXXXX")
     unzip -q "$zip_file" -d "$page"
     /usr/bin/python3 "$root/tools/lighthouse/audit.py" "$page"/elipse-*-web \
         --categories accessibility,best-practices --check || status=$?
@@ -102,8 +122,6 @@ for browser in "${browsers[@]}"; do
     done
 done
 stage lighthouse audit
-work=$(mktemp -d /tmp/elipse-test-web.XXXXXX)
-on_exit rm -rf "$work"
 stage build-folders no_build_folders
 stage reproducible same_zip_elsewhere "$zip_file" build-web.sh "$work"
 

@@ -98,8 +98,14 @@ def session_factory(request, platform):
 
     yield start
     failed = getattr(request.node, "elipse_failed", True)
-    for s in started:
-        s.close(failed=failed)
+    errors = []
+    for s in started:  # each, whatever the one before left
+        try:
+            s.close(failed=failed)
+        except Exception as e:
+            errors.append(e)
+    if errors:
+        raise errors[0]
 
 
 @pytest.fixture

@@ -26,6 +26,10 @@ class Backend:
     app_id_from = None           # what in a launcher entry the window's id must match
     linux_desktop = False        # the Linux desktops' services (AT-SPI) are there
     resizable = True             # the user can give the window another size
+    # Input reaches the program through another program's queue (a
+    # browser's) after the display server had it: the records show it only
+    # once it has arrived.
+    queues_input = False
     # The ways a user or the system ends the program here (scenarios' QUITS).
     ends_by = ("close", "ctrl+q", "terminate", "interrupt")
 

@@ -29,10 +29,11 @@ import zipfile
 
 from PIL import Image
 
-from harness import ScenarioFailure, keep_artifacts, model
+from harness import ScenarioFailure, cleanup, keep_artifacts, model
 from harness.cdp import Browser
 from harness.displays import die_with_parent
 from harness.pageserver import PageServer
+from harness.session import MARKER
 from harness.web import WebRecords
 
 # Chromium's own device presets (DevTools), as a phone's browser describes
@@ -67,7 +68,7 @@ class Phone:
         self.app, self.profile, self.orientation = app, PROFILES[profile], orientation
         self.artifacts, self.name, self.folder = artifacts, name, folder
         self.site = self.page_dir = self.server = self.proc = self.browser = self.page = None
-        self.log = self.rec = None
+        self.log = self.rec = self.marker = None
         self.shots = []
 
     # -- lifetime
@@ -83,8 +84,13 @@ class Phone:
         self.log = tempfile.TemporaryFile()
         self.serve()
         profile = os.path.join(self.site, "profile")
+        # What the browser starts carries the marker, and its temporary
+        # files go in the site's folder, as in a session.
+        self.marker = "%s=%s" % (MARKER, self.site)
         self.proc = subprocess.Popen(CHROMIUM + ["--user-data-dir=" + profile], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE, start_new_session=True, preexec_fn=die_with_parent)
+                                     stderr=subprocess.PIPE, env=dict(os.environ, **{MARKER: self.site,
+                                                                                      "TMPDIR": self.site}),
+                                     start_new_session=True, preexec_fn=die_with_parent)
         url = self._devtools_url()
         self.browser = Browser(url)
         self.page = self.browser.page()
@@ -122,17 +128,31 @@ class Phone:
         self.settle_viewport()
 
     def close(self, failed=False):
-        if failed and self.artifacts:
-            self.keep_artifacts()
+        """Ends the browser and whatever carries the phone's marker, the
+        server, and removes the site; each step is taken even when one
+        before it failed or was cut short (cleanup.run_all)."""
+        left = []
+        steps = [self.keep_artifacts] if failed and self.artifacts else []
         if self.browser is not None:
-            self.browser.close()
-        if self.proc is not None and self.proc.poll() is None:
+            steps.append(self.browser.close)
+        if self.proc is not None:
+            steps.append(self._end_browser)
+        if self.server is not None:
+            steps.append(self.server.close)
+        if self.proc is not None:
+            steps.append(lambda: left.extend(cleanup.clear(self.marker, self.site, [self.proc.pid])))
+        if self.site is not None:
+            steps.append(lambda: shutil.rmtree(self.site, ignore_errors=True))
+        cleanup.run_all(steps)
+        if self.site is not None and os.path.exists(self.site):
+            left.append("its site %s" % self.site)
+        if left:
+            raise RuntimeError("the phone could not end or remove: %s" % ", ".join(left))
+
+    def _end_browser(self):
+        if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
-        if self.server is not None:
-            self.server.close()
-        if self.site is not None:
-            shutil.rmtree(self.site, ignore_errors=True)
 
     def keep_artifacts(self):
         try:

@@ -21,6 +21,7 @@ screen. A "frame" is always a record of the program drawing its window.
 import collections
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -28,7 +29,7 @@ import time
 from PIL import Image
 from Xlib import X, display as xdisplay
 
-from harness import ScenarioFailure, keep_artifacts, model, platforms
+from harness import ScenarioFailure, cleanup, keep_artifacts, model, platforms
 from harness.displays import Xvfb, die_with_parent
 from harness.records import Record, XRecords
 
@@ -43,9 +44,16 @@ GRAB_DELAY = int(os.environ.get("ELIPSE_TEST_GRAB_DELAY_MS", "0")) / 1000
 # the program runs several times slower, that takes longer.
 LATENCY = int(os.environ.get("ELIPSE_TEST_LATENCY_MS", "100")) / 1000
 
+# The environment variable that marks every process of a session; its value
+# is the session's runtime folder.
+MARKER = "ELIPSE_TEST_SESSION"
+
 # What the program answers by drawing, as a rule: after the last of these
 # that it received, its window shows what it was sent.
 STIMULI = {"press", "release", "key", "configure"}
+# The records' kinds of the input that xdotool's commands send.
+SENDS = {"click": ("press", "release"), "mousedown": ("press",), "mouseup": ("release",),
+         "key": ("key",), "keydown": ("key",)}
 ANY = object()  # records(target=ANY): whatever the target; None is the main window
 
 
@@ -82,12 +90,14 @@ class Session:
         self.args, self.title = list(args), title  # the program's arguments, the title of its first window
         self.prepare = prepare  # called with the session before the program starts
         self.backend = platforms.BACKENDS[platform](self)
-        self.xvfb = self.x = self.root = self.proc = self.log = self.runtime = None
+        self.xvfb = self.x = self.root = self.proc = self.log = self.runtime = self.marker = None
         self.xrecords = None  # the X server's records
         self.recorder = None  # the program's records: the X server's, or the back-end's
         self.action_mark = None  # the records' length before the first input since the last drawn()
+        self.sent = collections.Counter()  # the input sent since then, by the records' kinds
         self.shots = collections.deque(maxlen=12)  # the latest, kept if the run fails
         self.exit_status = None
+        self.launched = []  # the program's process ids, one a launch
 
     # -- lifetime
     def start(self):
@@ -97,8 +107,14 @@ class Session:
         self.root = self.x.screen().root
         self.runtime = tempfile.mkdtemp(prefix="elipse-rt-")
         os.chmod(self.runtime, 0o700)
+        # Everything the session starts, and all that comes of it, carries
+        # the marker: close() ends what still does. Its temporary files go
+        # in the runtime folder, which goes with the session (a killed
+        # browser leaves its own there).
+        self.marker = "%s=%s" % (MARKER, self.runtime)
         self.base_env = {k: v for k, v in os.environ.items()
-                         if k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM")}
+                         if k not in ("XAUTHORITY", "WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM", MARKER)}
+        self.base_env.update({MARKER: self.runtime, "TMPDIR": self.runtime})
         self.tool_env = dict(self.base_env, DISPLAY=self.xvfb.name, XDG_RUNTIME_DIR=self.runtime)
         self.xrecords = XRecords(self.xvfb.name).start()
         self.recorder = self.xrecords
@@ -114,28 +130,45 @@ class Session:
         self.log = tempfile.TemporaryFile()
         self.recorder = self.backend.recorder(self._read_log)
         since = self.action_mark = self.mark()
+        self.sent.clear()
         command, stdin = self.backend.command([self.app] + self.args)
         self.proc = subprocess.Popen(command, env=self.env, stdin=stdin, stdout=self.log, stderr=self.log,
                                      start_new_session=True, preexec_fn=die_with_parent)
+        self.launched.append(self.proc.pid)  # the id of its session too
         if stdin is not None:
             os.close(stdin)
         self.backend.wait_shown(since)
 
     def close(self, failed=False):
-        if failed and self.artifacts and self.x is not None:
-            self.keep_artifacts()
+        """Ends the program, with its process group, the back-end's servers
+        and then whatever else carries the session's marker, takes the mounts
+        under the runtime folder off and removes it; raises if something of
+        the session is left. Each step is taken even when one before it
+        failed or was cut short (cleanup.run_all)."""
+        left = []
+        steps = [self.keep_artifacts] if failed and self.artifacts and self.x is not None else []
+        steps += [self._end_program, self.backend.stop]
+        if self.marker is not None:
+            steps.append(lambda: left.extend(cleanup.clear(self.marker, self.runtime, self.launched)))
+        steps += [server.close for server in (self.xrecords, self.x, self.xvfb) if server is not None]
+        steps.append(lambda: left.extend(self._remove_runtime()))
+        cleanup.run_all(steps)
+        if left:
+            raise RuntimeError("the session could not end or remove: %s" % ", ".join(left))
+
+    def _end_program(self):
         if self.proc is not None and self.proc.poll() is None:
-            self.proc.kill()
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)  # started as a group of its own
+            except ProcessLookupError:
+                pass
             self.proc.wait()
-        self.backend.stop()
-        if self.xrecords is not None:
-            self.xrecords.close()
-        if self.x is not None:
-            self.x.close()
-        if self.xvfb is not None:
-            self.xvfb.close()
-        if self.runtime is not None:
-            shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def _remove_runtime(self):
+        if self.runtime is None:
+            return []
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        return ["its runtime folder %s" % self.runtime] if os.path.exists(self.runtime) else []
 
     def keep_artifacts(self):
         try:
@@ -189,12 +222,22 @@ class Session:
     def drawn(self, timeout=3):
         """Waits until the program has drawn its window after the last
         press, release, key press or change of size it received since the
-        previous call or since launch: what it was sent is then in its
-        window, or on its way under Wayland. Returns that frame's record,
-        or None if none came (what was sent changed nothing)."""
+        previous call or since launch, where input is queued on its way
+        (`backend.queues_input`) once all that was sent has arrived: what it
+        was sent is then in its window, or on its way under Wayland. Returns
+        that frame's record, or None if none came (what was sent changed
+        nothing)."""
         since, self.action_mark = self.action_mark, None
+        sent, self.sent = self.sent, collections.Counter()
         if since is None:  # nothing sent since
             return None
+        if self.backend.queues_input and sent:
+            # What the display server has is not yet the program's: wait
+            # until all of it has arrived, or a frame after what has may
+            # show the window from before the rest.
+            self.wait_for(lambda: all(len(self.records(since, kind)) >= n for kind, n in sent.items()), timeout,
+                          "the program to receive the input sent (%s)"
+                          % ", ".join("%d %s" % (n, kind) for kind, n in sorted(sent.items())))
         return self.drawn_after(lambda: self.records(since), timeout)
 
     def drawn_after(self, records, timeout, stimuli=STIMULI):
@@ -274,6 +317,7 @@ class Session:
     def xdotool(self, *args, script=None):
         if self.action_mark is None:
             self.action_mark = self.mark()
+        self.sent.update(kind for a in args if a in SENDS for kind in SENDS[a])
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.tool_env,
                            input=script.encode() if script is not None else None,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

@@ -19,15 +19,18 @@ import json
 import math
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import zipfile
+from xml.sax.saxutils import escape
 
-from harness import check, model
+from harness import ScenarioFailure, check, model
 from harness.backend import Backend
-from harness.displays import geometry, viewable_children
+from harness.displays import die_with_parent, geometry, viewable_children
 from harness.pageserver import PageServer
 from harness.records import LogRecords, Record
 from harness.wayland import tooltip_in_picture
@@ -68,6 +71,61 @@ ask-for-default=false
 window-position=(0, 0)
 window-size=(%d, %d)
 """
+
+
+# The browser's D-Bus session bus, the harness's own, its socket in the
+# session's runtime folder. It starts nothing on request (it has no service
+# folders): what a browser asks the bus for (GNOME Web the desktop portals,
+# whose document portal mounts a FUSE file system in the runtime folder; all
+# three the accessibility bus) is answered at once as not there, instead of
+# started as daemons that outlive the browser. Nor does a browser start a bus
+# of its own (dbus-launch) or reach the desktop's.
+SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A dbus-daemon with SESSION_BUS's configuration, its socket `bus` in
+    a folder; `address` once it listens."""
+
+    def __init__(self, folder, env):
+        config = os.path.join(folder, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write(SESSION_BUS % escape(os.path.join(folder, "bus")))
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--nofork", "--config-file=" + config, "--print-address=%d" % write_end],
+            env=env, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True, preexec_fn=die_with_parent)
+        os.close(write_end)
+        text = b""
+        deadline = time.monotonic() + 10
+        try:
+            while not text.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                part = os.read(read_end, 256) if ready else b""
+                if not part:
+                    self.close()
+                    raise ScenarioFailure("the session bus did not report its address")
+                text += part
+        finally:
+            os.close(read_end)
+        self.address = text.decode().strip()
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()
 
 
 class WebRecords(LogRecords):
@@ -122,8 +180,7 @@ class WebRecords(LogRecords):
 
 class Web(Backend):
     platform = "web"
-    tools = Backend.tools + {"firefox": ("firefox-esr",),
-                             "epiphany": ("epiphany", "dbus-run-session")}.get(BROWSER, (BROWSER,))
+    tools = Backend.tools + ("dbus-daemon",) + {"firefox": ("firefox-esr",)}.get(BROWSER, (BROWSER,))
     program_suffix = ".zip"      # a page, zipped with its program as the release is
     start_timeout = 60           # the page loads and compiles 13 MB of WebAssembly first
     # Qt draws every window into the canvas, at the page's top left; the
@@ -134,11 +191,15 @@ class Web(Backend):
     # program with its tab); the other two give it to the page.
     ends_by = () if BROWSER == "epiphany" else ("ctrl+q",)
     names_popups = True          # a tooltip's window has its text as its title
+    # The browser hands input to the page in its own time: Firefox, in its
+    # first second or so, a key up to 0.3 s after the X server gave it.
+    queues_input = True
 
     def __init__(self, session):
         super().__init__(session)
         self.folder = None    # the unpacked zip, served
         self.server = None
+        self.bus = None       # the browser's session bus
         self.browser_log = None
         self.rec = None
         self.area = None
@@ -146,7 +207,8 @@ class Web(Backend):
 
     def start(self, extra_env):
         s = self.s
-        self.folder = tempfile.mkdtemp(prefix="elipse-web-")
+        # In the session's runtime folder, which goes with the session.
+        self.folder = tempfile.mkdtemp(prefix="web-", dir=s.runtime)
         with zipfile.ZipFile(s.app) as z:
             z.extractall(self.folder)
         page, = [os.path.join(self.folder, d) for d in os.listdir(self.folder)]
@@ -155,7 +217,8 @@ class Web(Backend):
         # What Qt's scale factor is to a desktop program, the browser's is
         # to the page (a zoom, or a screen's device pixel ratio).
         self.scale = float(extra_env.get("QT_SCALE_FACTOR", 1))
-        env = dict(s.tool_env)
+        self.bus = SessionBus(s.runtime, s.tool_env)
+        env = dict(s.tool_env, DBUS_SESSION_BUS_ADDRESS=self.bus.address)
         env.update({k: v for k, v in extra_env.items() if k != "QT_SCALE_FACTOR"})
         return env
 
@@ -183,7 +246,7 @@ class Web(Backend):
                        "XDG_DATA_HOME=" + os.path.join(profile, "data"),
                        "XDG_CACHE_HOME=" + os.path.join(profile, "cache"),
                        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1", "GDK_SCALE=%d" % self.scale,
-                       "dbus-run-session", "--", "epiphany", "--private-instance", "--profile", profile]
+                       "epiphany", "--private-instance", "--profile", profile]
         else:
             # No sandbox: the tests run as root in CI. SwiftShader gives
             # WebGL without a GPU.
@@ -206,9 +269,12 @@ class Web(Backend):
         s.wait_for(lambda: self.rec.form, self.start_timeout, "the page to show the form")
         # The keyboard goes to the browser's window, as a window manager
         # gives it to a new window, not to whatever is under the pointer
-        # (Firefox's window does not cover the screen).
+        # (Firefox's window does not cover the screen). xdotool's --sync
+        # would give up waiting for it after 15 s without a word.
         largest = max(viewable_children(s.root), key=lambda w: math.prod(geometry(w)[2:]))
-        s.xdotool("windowfocus", "--sync", largest.id)
+        s.xdotool("windowfocus", largest.id)
+        s.wait_for(lambda: getattr(s.x.get_input_focus().focus, "id", None) == largest.id, 5,
+                   "the browser's window to take the keyboard")
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
         self.area = s.wait_for(self._settled_area, 15, "the form in the page")
@@ -231,10 +297,10 @@ class Web(Backend):
 
     def stop(self):
         self._end_browser()
+        if self.bus is not None:
+            self.bus.close()
         if self.server is not None:
             self.server.close()
-        if self.folder is not None:
-            shutil.rmtree(self.folder, ignore_errors=True)
 
     def keep(self, folder):
         if os.path.exists(self.browser_log):  # the browser's own output
