@@ -43,6 +43,14 @@ SOURCE_DATE_EPOCH=$(changelog_time)
 export SOURCE_DATE_EPOCH TZ=UTC
 umask 022
 
+build=$root/build-windows
+# CMake keeps the Qt a folder was first configured with (the host tools in
+# it go with it).
+if [[ -f $build/CMakeCache.txt ]] && ! grep -q "^Qt6_DIR:PATH=$qt/" "$build/CMakeCache.txt"; then
+    log "$build was configured with another Qt: configuring it anew"
+    rm -rf "$build"
+fi
+
 # --- the icon packer, built for this machine --------------------------------
 # It runs during the build; the cross build takes it from here.
 host_tools=$root/build-windows/host-tools
@@ -52,7 +60,6 @@ cmake --build "$host_tools" --target elipse-packicon
 # --- elipse for Windows ----------------------------------------------------
 # qt-cmake sets up the find paths of the Qt for Windows; the project's own
 # toolchain file names the compilers.
-build=$root/build-windows
 "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
     -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" >/dev/null
