@@ -81,8 +81,12 @@ mkdir -p "$licences"
 cp "$debian_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0-only.txt"
 cp "$debian_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
 cp "$debian_source/debian/copyright" "$licences/Qt-copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$licences/GCC-runtime-copyright.txt"
-cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/MinGW-w64-copyright.txt"
+# The runtime's libraries come from these two packages (the compiler's
+# -print-file-name finds them there: cmake/windows-runtime.cmake).
+gcc_runtime=gcc-mingw-w64-x86-64-posix-runtime
+mingw_runtime=mingw-w64-x86-64-dev
+cp "/usr/share/doc/$gcc_runtime/copyright" "$licences/GCC-runtime-copyright.txt"
+cp "/usr/share/doc/$mingw_runtime/copyright" "$licences/MinGW-w64-copyright.txt"
 
 # The configure options, indented, several a line; an option and its value
 # stay on one line.
@@ -97,11 +101,16 @@ wrapped_options() {
     done < <("$scripts_dir/build-qt-windows.sh" --options)
     echo "   $line"
 }
+# A Debian package's name and installed version.
+with_version() { dpkg-query -W -f='${Package} ${Version}' "$1"; }
 notice=$(fill_template "$root/packaging/windows/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
-    "COMPILER=$(x86_64-w64-mingw32-g++-posix --version | head -1)" \
+    "QT_VERSION=${source_version%%[+~-]*}" \
+    "COMPILER=$(with_version g++-mingw-w64-x86-64-posix)" \
+    "GCC_RUNTIME=$(with_version "$gcc_runtime")" \
+    "MINGW_RUNTIME=$(with_version "$mingw_runtime")" \
     "QT_OPTIONS=$(wrapped_options)" \
     "CONTACT=$(project_contact)")
 # Windows' line ends.
