@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import struct
+import time
 import zipfile
 
 import pefile
@@ -173,6 +174,12 @@ def test_zip_runs_from_any_folder(session_factory, platform, folder):
     quit_with_the_key(s)
 
 
+def status_panel(img, k):
+    """The pixels of status panel k in a picture of the client area."""
+    left = sum(model.PANEL_WIDTHS[:k])
+    return img.crop((left, model.DESIGN_H - model.STATUS_H, left + model.PANEL_WIDTHS[k], model.DESIGN_H)).tobytes()
+
+
 def as_windows_11(s):
     """The session's Wine says it is Windows 11 (10.0, its first build,
     22000), which Wine 8.0 has no setting for."""
@@ -201,7 +208,18 @@ def test_windows_own_styles(session_factory, platform, folder, tmp_path):
         looks[name] = {control: shot.crop((x, y, x + w, y + h)).tobytes()
                        for control, (x, y, w, h) in (("edit field", model.EDIT), ("slider", model.SLIDER))}
         if name == "Windows 11":
-            click_draws_first_circle(s)
+            drawn = click_draws_first_circle(s)
+            # Its controls' own repaints paint no part of the form: status
+            # panel 1 still shows where the first circle is.
+            s.click(*model.item_point(1))
+            s.move(*model.centre(model.BUTTON))
+            s.move_away()
+            s.drawn()
+            time.sleep(0.5)
+            after = s.client_shot("after the list and the button")
+            check(status_panel(after, 1) == status_panel(drawn, 1)
+                  and model.drawing_area(after) == model.drawing_area(drawn),
+                  "a click on the list or the pointer on the button painted the form")
             quit_with_the_key(s)
     for a, b in itertools.combinations(looks, 2):
         alike = [control for control in looks[a] if looks[a][control] == looks[b][control]]
