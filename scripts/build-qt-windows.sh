@@ -13,8 +13,9 @@
 # in qt/VERSION-KEY, where KEY is taken from the source version, the
 # configure options and the toolchain, so that a change to any of them builds
 # it again. The source stays in src/ beside it (the release's notices come
-# from it). The first build takes 35-40 minutes on two idle cores, more on
-# busy ones. Needs the packages that scripts/build-windows.sh installs.
+# from it). The first build of Qt 6.8 takes about 40 minutes of one core
+# (7.5 minutes with 6 jobs), more on busy ones. Needs the packages that
+# scripts/build-windows.sh installs.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -48,7 +49,7 @@ qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | h
 qt=$cache/qt/$source_version-$qt_key
 
 if [[ ! -f $qt/.complete ]]; then
-    log "building Qt for Windows into $qt (once; 35-40 minutes on two idle cores)"
+    log "building Qt for Windows into $qt (once; about 40 minutes of one core)"
     mkdir -p "$cache/qt"
     # Qt's installed toolchain file loads the one Qt was built with: a copy
     # in the cache outlives this checkout.

@@ -2,14 +2,15 @@
 # SPDX-FileCopyrightText: 2026 The elipse developers
 # SPDX-License-Identifier: MIT
 
-# Builds the Windows release of elipse on Debian 12, from Debian's own parts:
+# Builds the Windows release of elipse on Debian 13 (Qt 6.8), from Debian's
+# own parts:
 #
 #     scripts/build-windows.sh
 #
 # dist/elipse-VERSION-windows-x64.zip and dist/elipse-VERSION-x64.msi, from
-# the Qt for Windows that scripts/build-qt-windows.sh builds once (35-40
-# minutes on two idle cores) and keeps in $ELIPSE_WINDOWS_CACHE (default
-# /var/cache/elipse-windows). The zip is the same, byte for byte, wherever
+# the Qt for Windows that scripts/build-qt-windows.sh builds once (about 40
+# minutes of one core: 7.5 with 6 jobs) and keeps in $ELIPSE_WINDOWS_CACHE
+# (default /var/cache/elipse-windows). The zip is the same, byte for byte, wherever
 # and whenever it is built from the same source, with or without its history:
 # every file in it is dated at debian/changelog's latest entry.
 set -euo pipefail
