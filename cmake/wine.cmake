@@ -4,18 +4,19 @@
 # The tests of the Windows build run here under Wine (scripts/test-windows.sh):
 # Wine is CTest's emulator for the test programs, and finds the libraries of
 # Qt and of the compiler's runtime through WINEPATH (Windows paths; Z: is the
-# Linux root). Sets ELIPSE_WINE (the wine command) in a Windows build made
-# on Linux; elsewhere the functions below only set what they are given.
+# Linux root). The runtime's libraries are copied into the build folder: the
+# tests may run on another machine than the build, one without this compiler
+# (the build in a Debian root, the tests on the machine around it). Sets
+# ELIPSE_WINE (the wine command) in a Windows build made on Linux; elsewhere
+# the functions below only set what they are given.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     find_program(ELIPSE_WINE wine REQUIRED)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ELIPSE_WINE})
     include(${CMAKE_CURRENT_LIST_DIR}/windows-runtime.cmake)
-    set(dll_dirs "$<TARGET_FILE_DIR:Qt6::Core>")
-    foreach(dll IN LISTS ELIPSE_WINDOWS_RUNTIME)
-        get_filename_component(dir ${dll} DIRECTORY)
-        list(APPEND dll_dirs ${dir})
-    endforeach()
-    list(REMOVE_DUPLICATES dll_dirs)
+    set(runtime_dir ${PROJECT_BINARY_DIR}/windows-runtime)
+    file(REMOVE_RECURSE ${runtime_dir})
+    file(COPY ${ELIPSE_WINDOWS_RUNTIME} DESTINATION ${runtime_dir})
+    set(dll_dirs "$<TARGET_FILE_DIR:Qt6::Core>" ${runtime_dir})
     list(TRANSFORM dll_dirs PREPEND "Z:")
     list(JOIN dll_dirs "\\;" ELIPSE_WINEPATH)
 endif()

@@ -15,7 +15,7 @@
 # configure options and the toolchain, so that a change to any of them builds
 # it again. The source stays in src/ beside it (the release's notices come
 # from it). Scripts that need the same Qt at once build it once: the others
-# wait for it.
+# wait for it. The first build of Qt 6.8 takes about 40 minutes of one core.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -24,8 +24,10 @@ cache=${ELIPSE_WINDOWS_CACHE:-/var/cache/elipse-windows}
 started=$SECONDS
 
 # Only what elipse and its tests use. Debian's repack drops the tablet
-# headers; Direct2D stays on, as the platform plugin's font database needs
-# DirectWrite.
+# headers (wintab). Direct2D stays on: Qt's DirectWrite font database, its
+# default on Windows, is built only with it. FreeType stays too: on Windows
+# it is the font database of the offscreen platform, which the unit tests
+# run on and which is not built without it.
 qt_options=(
     -xplatform win32-g++ -qt-host-path /usr -release -shared
     -nomake examples -nomake tests -no-pkg-config -no-icu -no-opengl -no-dbus

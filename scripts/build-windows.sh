@@ -31,6 +31,14 @@ SOURCE_DATE_EPOCH=$(changelog_time)
 export SOURCE_DATE_EPOCH TZ=UTC
 umask 022
 
+build=$root/build-windows
+# CMake keeps the Qt a folder was first configured with (the host tools in
+# it go with it).
+if [[ -f $build/CMakeCache.txt ]] && ! grep -q "^Qt6_DIR:PATH=$qt/" "$build/CMakeCache.txt"; then
+    log "$build was configured with another Qt: configuring it anew"
+    rm -rf "$build"
+fi
+
 # --- the icon packer, built for this machine --------------------------------
 # It runs during the build; the cross build takes it from here.
 host_tools=$root/build-windows/host-tools
@@ -41,7 +49,6 @@ cmake --build "$host_tools" --target elipse-packicon
 # qt-cmake sets up the find paths of the Qt for Windows; the project's own
 # toolchain file names the compilers. The tests run under the Wine of the
 # machine outside the root, which Debian installs as /usr/bin/wine.
-build=$root/build-windows
 "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" -DELIPSE_WINE=/usr/bin/wine \
     -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" >/dev/null
@@ -63,8 +70,12 @@ mkdir -p "$licences"
 cp "$debian_source/LICENSES/LGPL-3.0-only.txt" "$licences/Qt-LGPL-3.0-only.txt"
 cp "$debian_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
 cp "$debian_source/debian/copyright" "$licences/Qt-copyright.txt"
-cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$licences/GCC-runtime-copyright.txt"
-cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licences/MinGW-w64-copyright.txt"
+# The runtime's libraries come from these two packages (the compiler's
+# -print-file-name finds them there: cmake/windows-runtime.cmake).
+gcc_runtime=gcc-mingw-w64-x86-64-posix-runtime
+mingw_runtime=mingw-w64-x86-64-dev
+cp "/usr/share/doc/$gcc_runtime/copyright" "$licences/GCC-runtime-copyright.txt"
+cp "/usr/share/doc/$mingw_runtime/copyright" "$licences/MinGW-w64-copyright.txt"
 
 # The configure options, indented, several a line; an option and its value
 # stay on one line.
@@ -79,11 +90,16 @@ wrapped_options() {
     done < <("$scripts_dir/build-qt-windows.sh" --options)
     echo "   $line"
 }
+# A Debian package's name and installed version.
+with_version() { dpkg-query -W -f='${Package} ${Version}' "$1"; }
 notice=$(fill_template "$root/packaging/windows/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
-    "COMPILER=$(x86_64-w64-mingw32-g++-posix --version | head -1)" \
+    "QT_VERSION=${source_version%%[+~-]*}" \
+    "COMPILER=$(with_version g++-mingw-w64-x86-64-posix)" \
+    "GCC_RUNTIME=$(with_version "$gcc_runtime")" \
+    "MINGW_RUNTIME=$(with_version "$mingw_runtime")" \
     "QT_OPTIONS=$(wrapped_options)" \
     "CONTACT=$(project_contact)")
 # Windows' line ends.

@@ -160,13 +160,15 @@ start_xvfb() {
 
 # --- Wine ------------------------------------------------------------------------
 # wine_template CACHE: sets wine_template to a Wine prefix made by wineboot,
-# once per Wine version, in CACHE/wine. From here on Wine has no debugging
-# channels (they also carry Debian's hint about a missing 32-bit Wine), makes
-# no offer to install Mono or Gecko into a new prefix, and no launcher
-# entries for this machine's desktop from what is installed.
+# once per Wine version, in CACHE/wine, that says it is Windows 10, the
+# oldest that Qt 6.8 runs on (Wine 8.0 says Windows 7 by default). From here
+# on Wine has no debugging channels (they also carry Debian's hint about a
+# missing 32-bit Wine), makes no offer to install Mono or Gecko into a new
+# prefix, and no launcher entries for this machine's desktop from what is
+# installed.
 wine_template() {
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    wine_template=$1/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')
+    wine_template=$1/wine/prefix-$(wine --version | tr -cs 'A-Za-z0-9.' '-' | sed 's/-*$//')-win10
     mkdir -p "$1/wine"
     [[ -f $wine_template/.complete ]] || with_lock "$wine_template.lock" make_wine_template
 }
@@ -176,6 +178,7 @@ make_wine_template() {
     rm -rf "$wine_template"
     mkdir -p "$wine_template"
     WINEPREFIX=$wine_template wine wineboot --init
+    WINEPREFIX=$wine_template wine winecfg /v win10
     WINEPREFIX=$wine_template wineserver --wait
     touch "$wine_template/.complete"
 }

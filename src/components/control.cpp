@@ -3,6 +3,8 @@
 
 #include "control.h"
 
+#include <QEvent>
+#include <QPalette>
 #include <QWidget>
 #if QT_CONFIG(accessibility)
 #include <QAccessibleWidget>
@@ -24,6 +26,30 @@ QAccessibleInterface *accessibleComponent(const QString &Key, QObject *Object)
 }
 #endif
 
+// Keeps a control's background its own once its style has polished it,
+// which happens before the control is shown. Windows 11's style (Qt 6.8)
+// fills no button's background and gives buttons and lists see-through
+// colours, its look relying on the window showing through: the form
+// underneath would then repaint with every repaint of theirs. The window
+// colour under them is what showed through, so the look stays as it was.
+class OwnBackground : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show) {
+            auto *widget = static_cast<QWidget *>(Watched);
+            if (!widget->autoFillBackground())
+                widget->setAutoFillBackground(true);
+            if (!widget->palette().brush(widget->backgroundRole()).isOpaque())
+                widget->setBackgroundRole(QPalette::Window);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 TControl::TControl(QWidget *Self) : self_(Self)
@@ -35,6 +61,7 @@ TControl::TControl(QWidget *Self) : self_(Self)
     // Every control paints its own background, so its repaints never reach
     // the form underneath it.
     self_->setAutoFillBackground(true);
+    self_->installEventFilter(new OwnBackground(self_));
 }
 
 TControl::~TControl() = default;

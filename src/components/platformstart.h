@@ -15,6 +15,7 @@ class QApplication;
 [[noreturn]] void PlatformStartFailed(const std::string &Program, const QString &Reason);
 
 // What the platform needs once it has started, before the first window is
-// made: in the browser the desktop's font (platformstart_web.cpp); nothing
-// on the desktops.
+// made: in the browser the desktop's font (platformstart_web.cpp), on
+// Windows the style's helper window (platformstart_win.cpp); nothing on
+// Linux.
 void AdaptToPlatform(QApplication &Application);

@@ -3,6 +3,12 @@
 
 #include "platformstart.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
 #include <cstring>
 
 #include <windows.h>
@@ -25,6 +31,22 @@ void PlatformStartFailed(const std::string &Program, const QString &Reason)
     ::ExitProcess(1);
 }
 
-void AdaptToPlatform(QApplication &)
+// Qt's Vista style draws a selected or hovered list item with a theme it
+// opens on a hidden helper window, made the first time it draws one: a
+// message-only window that it then makes top-level. Wine (8.0 and 10.0)
+// activates a hidden window that becomes top-level, so the form would lose
+// the keyboard, and repaint as inactive, the first time the pointer rests
+// on the list. Drawing such an item once here, before there is a form,
+// makes the helper while there is nothing to lose; on Windows it only
+// draws into a pixmap.
+void AdaptToPlatform(QApplication &Application)
 {
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
+    QStyleOptionViewItem item;
+    item.rect = QRect(0, 0, 16, 16);
+    item.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected;
+    QPixmap pixmap(item.rect.size());
+    QPainter painter(&pixmap);
+    Application.style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, &painter);
 }

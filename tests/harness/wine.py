@@ -74,12 +74,10 @@ class Wine(X11):
         super().start({})
         self.prefix = wine_prefix()
         # No debugging channels, no offer to install Mono or Gecko, and no
-        # launcher entries on this machine for what gets installed. Under
-        # Wine, Qt's GDI font engine leaves the edit field's text undrawn;
-        # DirectWrite, Qt's default from 6.8 on, draws it.
+        # launcher entries on this machine for what gets installed.
         env = dict(self.s.tool_env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-                   QT_QPA_PLATFORM="windows:fontengine=directwrite")
+                   QT_QPA_PLATFORM="windows")
         env.update(extra_env)
         # Wine keeps Linux's QT_ variables from Windows programs and passes
         # WINEQT_ ones on as QT_.

@@ -4,9 +4,40 @@
 #include "circles.h"
 #include "mainwindow.h"
 
+#include <QAbstractScrollArea>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 
 namespace {
+
+// What Windows 11's style (Qt 6.8) does to the controls' backgrounds, on
+// any platform: buttons fill none, buttons and lists get see-through
+// colours, a list's viewport is transparent.
+class SeeThroughStyle : public QProxyStyle
+{
+public:
+    SeeThroughStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    using QProxyStyle::polish;
+
+    void polish(QWidget *Widget) override
+    {
+        QProxyStyle::polish(Widget);
+        if (qobject_cast<QAbstractButton *>(Widget))
+            Widget->setAutoFillBackground(false);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(Widget)) {
+            QPalette palette = area->viewport()->palette();
+            palette.setColor(area->viewport()->backgroundRole(), Qt::transparent);
+            area->viewport()->setPalette(palette);
+        }
+    }
+    void polish(QPalette &Palette) override
+    {
+        QProxyStyle::polish(Palette);
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base})
+            Palette.setColor(role, QColor(255, 255, 255, 0xb3));
+    }
+};
 
 QImage grab(QWidget &Window)
 {
@@ -33,6 +64,7 @@ class tst_MainWindow : public QObject
     std::unique_ptr<ShownMainWindow> window;
     TForm1 *form = nullptr;
     QSignalSpy *paints = nullptr;
+    QString ownStyle;
 
     QStringList panelTexts() const { return window->PanelTexts(); }
 
@@ -67,6 +99,8 @@ class tst_MainWindow : public QObject
     }
 
 private slots:
+    void initTestCase() { ownStyle = QApplication::style()->name(); }
+
     void init()
     {
         window = std::make_unique<ShownMainWindow>();
@@ -74,7 +108,12 @@ private slots:
         paints = window->Paints.get();
     }
 
-    void cleanup() { window.reset(); }
+    void cleanup()
+    {
+        window.reset();
+        if (QApplication::style()->name() != ownStyle)
+            QApplication::setStyle(ownStyle);
+    }
 
     void startsAsDesigned()
     {
@@ -183,8 +222,25 @@ private slots:
         QCOMPARE(form->StatusBar1->Panels[1]->Text(), QStringLiteral("%1, %2").arg(last.x()).arg(last.y()));
     }
 
+    void ownRepaintsOfControlsDoNotRepaintTheForm_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("the platform's") << QString();
+        QTest::newRow("see-through") << QStringLiteral("see-through");
+        if (QStyleFactory::keys().contains(QStringLiteral("windows11"), Qt::CaseInsensitive))
+            QTest::newRow("windows11") << QStringLiteral("windows11");
+    }
+
     void ownRepaintsOfControlsDoNotRepaintTheForm()
     {
+        QFETCH(QString, style);
+        if (!style.isEmpty()) {
+            if (style == QLatin1String("see-through"))
+                QApplication::setStyle(new SeeThroughStyle);
+            else
+                QApplication::setStyle(style);
+            init(); // a window that the style polishes as it is shown
+        }
         clickButton();
         QTest::qWait(100);
         paints->clear();

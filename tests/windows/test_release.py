@@ -13,9 +13,12 @@ libraries, its Start menu folder and its registry.
 """
 
 import getpass
+import itertools
 import os
 import re
+import shutil
 import struct
+import time
 import zipfile
 
 import pefile
@@ -34,6 +37,9 @@ START_MENUS = ("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
 # from a .msi its icon among the installer's products.
 UNINSTALL_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 PRODUCTS_KEY = "HKLM\\Software\\Classes\\Installer\\Products"
+# Where Wine reads the version of Windows it reports when no version is
+# chosen for it (winecfg's, in HKCU\Software\Wine).
+NT_VERSION_KEY = "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion"
 
 
 @pytest.fixture
@@ -166,6 +172,58 @@ def test_zip_runs_from_any_folder(session_factory, platform, folder):
     s = session_factory(binary=os.path.join(folder, "elipse.exe"), env={"WINEPATH": ""})
     click_draws_first_circle(s)
     quit_with_the_key(s)
+
+
+def status_panel(img, k):
+    """The pixels of status panel k in a picture of the client area."""
+    left = sum(model.PANEL_WIDTHS[:k])
+    return img.crop((left, model.DESIGN_H - model.STATUS_H, left + model.PANEL_WIDTHS[k], model.DESIGN_H)).tobytes()
+
+
+def as_windows_11(s):
+    """The session's Wine says it is Windows 11 (10.0, its first build,
+    22000), which Wine 8.0 has no setting for."""
+    s.backend.wine("reg", "delete", "HKCU\\Software\\Wine", "/v", "Version", "/f")  # may be unset
+    for name, value in (("CurrentVersion", "10.0"), ("CurrentBuild", "22000"), ("CurrentBuildNumber", "22000")):
+        status, out = s.backend.wine("reg", "add", NT_VERSION_KEY, "/v", name, "/d", value, "/f")
+        check(status == 0, "reg add %s: %s" % (name, out))
+
+
+@WINDOWS
+def test_windows_own_styles(session_factory, platform, folder, tmp_path):
+    """The folder's style plugin draws the window in Windows' own style, the
+    one Qt picks for the Windows it runs on: Vista's on Windows 10, Windows
+    11's on Windows 11, where the program works as well. Without the plugin
+    Qt would fall back to its plain Windows style: the edit field and the
+    slider each look different in all three."""
+    plain = str(tmp_path / "without the style plugin")
+    shutil.copytree(folder, plain)
+    shutil.rmtree(os.path.join(plain, "styles"), ignore_errors=True)  # the folder may lack it
+    looks = {}
+    for name, program, prepare in (("Windows 10", folder, None), ("Windows 11", folder, as_windows_11),
+                                   ("no style plugin", plain, None)):
+        s = session_factory(binary=os.path.join(program, "elipse.exe"), name="styles-" + name.replace(" ", "-"),
+                            prepare=prepare, env={"WINEPATH": ""})
+        shot = s.client_shot(name)
+        looks[name] = {control: shot.crop((x, y, x + w, y + h)).tobytes()
+                       for control, (x, y, w, h) in (("edit field", model.EDIT), ("slider", model.SLIDER))}
+        if name == "Windows 11":
+            drawn = click_draws_first_circle(s)
+            # Its controls' own repaints paint no part of the form: status
+            # panel 1 still shows where the first circle is.
+            s.click(*model.item_point(1))
+            s.move(*model.centre(model.BUTTON))
+            s.move_away()
+            s.drawn()
+            time.sleep(0.5)
+            after = s.client_shot("after the list and the button")
+            check(status_panel(after, 1) == status_panel(drawn, 1)
+                  and model.drawing_area(after) == model.drawing_area(drawn),
+                  "a click on the list or the pointer on the button painted the form")
+            quit_with_the_key(s)
+    for a, b in itertools.combinations(looks, 2):
+        alike = [control for control in looks[a] if looks[a][control] == looks[b][control]]
+        check(not alike, "%s and %s draw the %s alike" % (a, b, " and the ".join(alike)))
 
 
 def shortcuts(s):
