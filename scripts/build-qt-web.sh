@@ -180,11 +180,7 @@ build_web_qt() {
     local build=$cache/qt-build/$source_version-$qt_key jobs
     jobs=$(compile_jobs 1024)
     log "building Qt for WebAssembly ($variant) into $qt with $emcc_version"
-    # The paths of the source and of the build folder, which a message or an
-    # assertion may name, as neutral names.
-    build_qt "$qt" "$build" "$src" "$toolchain" "$jobs" "${qt_options[@]}" -- \
-        "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build" \
-        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
+    build_qt "$qt" "$build" "$src" "$toolchain" "$jobs" "${qt_options[@]}"
     log "Qt for WebAssembly built after $((SECONDS - started)) s"
 }
 qt_key=$(qt_cache_key "$toolchain" "$emcc_version" "${qt_options[@]}")
