@@ -440,8 +440,8 @@ fetch_package_now() {
 # under: a digest of the source package ($source_package, $source_version,
 # from installed_source, and $source_patches, a digest of the patches applied
 # to it, if any), the configure options, the toolchain file's text, the
-# compiler's version line and how build_qt builds. A change to any of them
-# builds Qt again.
+# compiler's version line, $qt_compile_flags and how build_qt builds. A
+# change to any of them builds Qt again.
 qt_cache_key() {
     local toolchain=$1 compiler=$2
     shift 2
@@ -450,6 +450,7 @@ qt_cache_key() {
         printf '%s\n' "$@"
         cat "$toolchain"
         echo "$compiler"
+        echo "${qt_compile_flags:-}"
         declare -f build_qt
     } | sha256sum | cut -c1-12
 }
@@ -458,9 +459,10 @@ qt_cache_key() {
 # Qt from SOURCE, with the installed Qt as its host tools, configured once in
 # BUILD with the options (and CMake arguments) and the toolchain file,
 # compiled, installed into QT and marked complete (QT/.complete); BUILD is
-# removed then. The paths of the source and of the build folder, which a
-# message or an assertion compiled into Qt may name, are mapped to neutral
-# names, so that Qt's libraries do not depend on where the caches are. A
+# removed then. Its C and C++ code is compiled with $qt_compile_flags, if
+# any; the paths of the source and of the build folder, which a message or an
+# assertion compiled into Qt may name, are mapped to neutral names, so that
+# Qt's libraries do not depend on where the caches are. A
 # build cut short goes on where it stopped. Says how long each stage took.
 # Prints on standard output: a script that answers there calls
 # answers_on_stdout first.
@@ -473,13 +475,14 @@ build_qt() {
         shift
     done
     (($#)) && shift && cmake_arguments=("$@")
-    local paths="-ffile-prefix-map=$source=qtbase -ffile-prefix-map=$build=qtbase-build"
+    local flags="${qt_compile_flags:+$qt_compile_flags }-ffile-prefix-map=$source=qtbase"
+    flags+=" -ffile-prefix-map=$build=qtbase-build"
     mkdir -p "$build" "$(dirname "$qt")"
     if [[ ! -f $build/build.ninja ]]; then
         log "configuring Qt"
         (cd "$build" && "$source/configure" -prefix "$qt" "${options[@]}" \
             -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${cmake_arguments[@]}" \
-            "-DCMAKE_C_FLAGS=$paths" "-DCMAKE_CXX_FLAGS=$paths" \
+            "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
             -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
         log "configure took $((SECONDS - stage)) s"
         stage=$SECONDS
