@@ -65,18 +65,20 @@ in_build_root() {
 # FILE (flock), waiting while another script holds it; the lock goes when the
 # command ends or the script is killed. A cache entry is made under its lock
 # and marked complete last, so that a script that finds the mark can use it,
-# and one that takes the lock and finds no mark makes it again.
+# and one that takes the lock and finds no mark makes it again. The command
+# runs as the script's own commands do: the first that fails ends the script
+# (so never call with_lock where a failure is tested, as in `with_lock ... ||`
+# or `if with_lock ...`: bash then lets every failure in it pass).
 with_lock() {
-    local file=$1 fd status=0
+    local file=$1 fd
     shift
     exec {fd}>>"$file"
     if ! flock -n "$fd"; then
         log "waiting for another script that holds $file"
         flock "$fd"
     fi
-    "$@" || status=$?
+    "$@"
     exec {fd}>&-
-    return "$status"
 }
 
 # compile_jobs [MIB]: how many compile jobs this machine takes at once: one a

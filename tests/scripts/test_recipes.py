@@ -78,10 +78,14 @@ def machine(tmp_path):
         while [ $# -gt 0 ]; do [ "$1" = -prefix ] && echo "$2" >prefix; shift; done
         echo 'build:' >build.ninja
         """)
-    # The compile takes the time that $COMPILE_SECONDS gives it.
+    # The compile takes the time that $COMPILE_SECONDS gives it, and fails
+    # with $COMPILE_FAILS.
     script(bin_dir / "cmake", """\
         case "$1" in
-        --build) sleep "${COMPILE_SECONDS:-0}"; echo '[1/1] Linking CXX static library lib/libQt6Core.a' ;;
+        --build)
+            sleep "${COMPILE_SECONDS:-0}"
+            [ -z "$COMPILE_FAILS" ] || { echo 'FAILED: src/corelib/qt.cpp.o'; exit 1; }
+            echo '[1/1] Linking CXX static library lib/libQt6Core.a' ;;
         --install)
             prefix=$(cat "$2/prefix")
             mkdir -p "$prefix/bin"
@@ -190,3 +194,16 @@ def test_a_run_killed_half_way_leaves_nothing_in_the_way(recipe, machine):
     qt, = after.stdout.splitlines()
     assert os.path.isfile(os.path.join(qt, ".complete"))
     assert os.path.isfile(os.path.join(qt, "bin", "qt-cmake"))
+
+
+@pytest.mark.parametrize("recipe", RECIPES)
+def test_a_failed_build_is_not_taken_for_qt(recipe, machine):
+    """A compile that fails fails the recipe, and leaves no Qt that a later
+    run would take as built: that one builds it."""
+    failed = run(recipe, dict(machine, COMPILE_FAILS="1"))
+    assert failed.returncode != 0 and failed.stdout == "", (failed.stdout, failed.stderr)
+    after = run(recipe, machine)
+    assert after.returncode == 0, after.stderr
+    assert "Linking CXX" in after.stderr
+    qt, = after.stdout.splitlines()
+    assert os.path.isfile(os.path.join(qt, ".complete"))
