@@ -9,6 +9,11 @@
 set(BUILD_TESTING OFF)
 set(ELIPSE_RELEASE_FLAGS OFF)
 
+# A static Qt links its plugins into each program that finds it, the web
+# platform's among them; Debian's Qt source turns that off by default, and
+# a page without it stops at its start.
+set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
+
 # Exception reports need exceptions caught, which emscripten leaves out by
 # default and Qt's link options turn off: both at compile time and at link
 # time, where the setting has to come after Qt's, so among the libraries.
@@ -28,6 +33,9 @@ set(ELIPSE_WEB_APP_COLOUR "#efefef")
 function(elipse_web_page file)
     cmake_parse_arguments(PARSE_ARGV 1 page "APP" "PROGRAM;TITLE;WIDTH;HEIGHT" "ARGUMENTS")
     set(ELIPSE_PAGE_PROGRAM ${page_PROGRAM})
+    # The function that makes an instance of the program: Qt names it after
+    # the target, its characters that JavaScript names cannot have as "_".
+    string(REGEX REPLACE "[^a-zA-Z0-9_]" "_" ELIPSE_PAGE_ENTRY "${page_PROGRAM}_entry")
     set(ELIPSE_PAGE_WIDTH ${page_WIDTH})
     set(ELIPSE_PAGE_HEIGHT ${page_HEIGHT})
     string(REPLACE "&" "&amp;" ELIPSE_PAGE_TITLE "${page_TITLE}")

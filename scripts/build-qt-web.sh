@@ -62,12 +62,8 @@ qt_options=(
 # through the on-screen keyboard's input method. bench/run-web.sh measures
 # what the list takes off; docs/browser.md keeps the figures.
 #
-# Kept, though elipse does not use them, because Qt 6.4 does not build
-# without them: cborstreamreader (the plugin loader), mainwindow, toolbar and
-# menubar (compat/removed_api.cpp), checkbox (the message box), imageformat_xpm and draganddrop
-# (QApplication::notify), groupbox and buttongroup (qabstractbutton.cpp),
-# filesystemmodel (OpenGLWidgets' precompiled header), mimetype (the
-# platform plugin).
+# Kept, though elipse does not use them, because Qt 6.8 does not build
+# without them: style-windows (QApplication includes the style).
 web_features=(
     # widgets elipse does not make
     calendarwidget columnview combobox commandlinkbutton datetimeedit dial dockwidget
@@ -81,7 +77,7 @@ web_features=(
     # dialogs: the message box is the only one elipse shows
     colordialog errormessage filedialog fontdialog inputdialog progressdialog wizard
     # styles and effects: Fusion draws everything, with no style sheet
-    cssparser effects graphicseffect graphicsview style-stylesheet style-windows
+    cssparser effects graphicseffect graphicsview style-stylesheet
     # text formats and documents: elipse's texts are plain
     pdf picture syntaxhighlighter texthtmlparser textmarkdownreader textmarkdownwriter
     textodfwriter
@@ -94,18 +90,17 @@ web_features=(
     # undo, kinetic scrolling and gestures: nothing of elipse's uses them
     gestures scroller undocommand undogroup undostack
     # calendars and time zones beyond the Gregorian and the local time, the
-    # command line, translations, the MIME database, SHA-3's faster code,
-    # regular expressions (and with them PCRE2: -no-pcre below)
+    # command line, translations, the MIME database, SHA-3's faster code
     commandlineparser hijricalendar islamiccivilcalendar jalalicalendar mimetype-database
-    regularexpression sha3-fast timezone translation
-    # animations and accessibility, which Qt 6.4's page has no back-end for
-    accessibility animation
+    sha3-fast timezone translation
+    # animations: nothing of elipse's moves
+    animation
 )
 if [[ $variant != default ]]; then
-    # Not -ltcg: Debian's emscripten (3.1.6) links such a Qt, with warnings
-    # of functions' signatures that do not match, into a program that stops
-    # at its start ("null function").
-    qt_options+=(-optimize-size -gc-binaries -feature-relocatable -no-pcre)
+    # Not -ltcg: Debian 12's emscripten (3.1.6) linked such a Qt, with
+    # warnings of functions' signatures that do not match, into a program
+    # that stopped at its start ("null function"); not tried since.
+    qt_options+=(-optimize-size -gc-binaries -feature-relocatable)
     for feature in "${web_features[@]}"; do
         qt_options+=("-no-feature-$feature")
     done

@@ -11,9 +11,9 @@
 
 #include "application.h"
 
-#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -44,6 +44,30 @@ QMessageBox *showReport(std::unique_ptr<QMessageBox> Box)
     return box;
 }
 
+// Asks the program to end once the main form has closed: after a close
+// event it let through, the form is hidden.
+class TMainFormClosing : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Close) {
+            auto *form = static_cast<QWidget *>(Watched);
+            QMetaObject::invokeMethod(
+                this,
+                [form] {
+                    if (!form->isVisible())
+                        QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void TApplication::ShowException(const QString &Message)
@@ -69,15 +93,22 @@ void TApplication::RunLoop()
     // throwing through main, whose exception handling resets the stack
     // pointer to main's frame on the way, so whatever exec() kept on the
     // stack (QApplication::exec() keeps its loop there) would be overwritten
-    // by the next call. The loop's end shows at the event dispatcher's next
-    // wake-up: the components are then freed, last created first, as leaving
-    // main frees them.
+    // by the next call. The program ends once asked to (exit(), which
+    // Terminate calls), when the event being handled is done: the
+    // components are then freed, last created first, as leaving main frees
+    // them.
     auto *loop = new QEventLoop(this);
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this, loop] {
-        if (loop->isRunning())
-            return;
-        FreeComponents();
-        endProgram(exitStatus_);
-    });
+    connect(
+        this, &QCoreApplication::aboutToQuit, this,
+        [this] {
+            FreeComponents();
+            endProgram(exitStatus_);
+        },
+        Qt::QueuedConnection);
+    // Closing the main form ends the program, as on the desktop, where
+    // QApplication::exec() quits once its last window closes; Qt does that
+    // only inside exec(), which never runs here.
+    if (mainForm_)
+        mainForm_->installEventFilter(new TMainFormClosing(this));
     loop->exec(QEventLoop::ApplicationExec);
 }
