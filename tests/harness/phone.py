@@ -234,10 +234,15 @@ class Phone:
             "top: v.offsetTop + scrollY, width: v.width, height: v.height, ratio: devicePixelRatio}; })()")
 
     def canvas(self):
-        """The canvas: its place and size on the page (CSS pixels) and its
-        drawing buffer's size (device pixels Qt draws)."""
+        """The program's screen: its place and size on the page (CSS
+        pixels), and the drawing buffer's size of the largest window's
+        canvas, the form's (device pixels Qt draws). Qt keeps its windows
+        in shadow roots inside the screen's element."""
         return self.page.evaluate(
-            "(() => { const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
+            "(() => { const s = document.getElementById('screen'), r = s.getBoundingClientRect(), all = [];"
+            " (function walk(n) { for (const e of n.querySelectorAll('*')) {"
+            " if (e.tagName === 'CANVAS') all.push(e); if (e.shadowRoot) walk(e.shadowRoot); } })(s);"
+            " const c = all.reduce((a, b) => b.width * b.height > a.width * a.height ? b : a);"
             " return {left: r.left + scrollX, top: r.top + scrollY, width: r.width, height: r.height,"
             " pixelWidth: c.width, pixelHeight: c.height}; })()")
 
