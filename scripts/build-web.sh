@@ -69,6 +69,7 @@ fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
+    "QT_VERSION=${source_version%%[+~-]*}" \
     "QT_OPTIONS=$(wrapped_options)" \
     "CONTACT=$(project_contact)" >"$stage/THIRD-PARTY-NOTICES.txt"
 
