@@ -123,10 +123,12 @@ need_root "debootstrap, chroot, mounts"
 mkdir -p "$cache/archives/partial" 2>/dev/null || die 2 "cannot write $cache"
 
 # make_image: the root, made in $image.part and then renamed, by whoever holds
-# the image's lock; a folder left by a run killed half-way is made anew.
-# debootstrap and apt keep the packages they download in $cache/archives,
-# for the next root, one of them at a time.
+# the lock for making it (the others wait, then find it made); a folder left
+# by a run killed half-way is made anew. debootstrap and apt keep the
+# packages they download in $cache/archives, for the next root, one of them
+# at a time.
 make_image() {
+    [[ ! -f $image/.complete ]] || return 0
     local fresh=$image.part mirror_line security archives_lock
     rm -rf --one-file-system "$fresh"
     install_packages --only debootstrap
@@ -170,16 +172,18 @@ make_image() {
     log "the build root is ready: $(du -sh --one-file-system "$image" | cut -f1) in $image"
 }
 
-# The image's lock: held exclusively while it is made, shared by every run
-# that uses it (so that no one removes it meanwhile), for the run's whole
-# time. The process inside inherits it.
+# The image's lock: shared by every run that uses or makes it, for the run's
+# whole time (the process inside inherits it), so that no one removes it
+# meanwhile; a run that finds it unused and of another key takes it
+# exclusively to remove that root. The root is made under a lock of its own:
+# runs that start together wait for the one that makes it, then run side by
+# side.
 exec {image_lock}>>"$image.lock"
-if ! flock -n "$image_lock"; then
-    log "waiting for another script that makes or removes the build root"
-    flock "$image_lock"
+if ! flock -s -n "$image_lock"; then
+    log "waiting for another script that removes the build root"
+    flock -s "$image_lock"
 fi
-[[ -f $image/.complete ]] || make_image
-flock -s "$image_lock"
+[[ -f $image/.complete ]] || with_lock "$cache/make-$(basename "$image").lock" make_image
 
 # Roots of other keys that no run uses any more go, as do the copies of runs
 # that were killed before they could remove theirs.
@@ -190,7 +194,7 @@ for other in "$cache/$suite-$arch"-*.lock; do
     if flock -n "$other" true; then
         log "removing a build root no run uses: ${other%.lock}"
         rm -rf --one-file-system "${other%.lock}" "${other%.lock}.part"
-        rm -f "$other"
+        rm -f "$other" "$cache/make-$(basename "${other%.lock}").lock"
     fi
 done
 for old in "$cache"/run.*/; do
@@ -220,10 +224,22 @@ done
 command=("$@")
 ((${#command[@]})) || command=(/bin/bash)
 [[ ${command[0]} != */* ]] || command[0]=$(realpath -s "${command[0]}")
-# The command's output is the caller's; if this script is killed, the
-# namespaces' first process is killed with it, and every other with that.
+# The command's input and output are the caller's. If this script is killed,
+# the namespaces' first process is killed with it, and every other with that;
+# if it is asked to end (SIGTERM, SIGINT), it ends them first. It waits in
+# the background for them, as bash would act on the request only once a
+# command in the foreground had ended.
 status=0
 setpriv --pdeathsig KILL -- unshare --mount --pid --fork --kill-child --propagation private -- \
     "$scripts_dir/build-root.sh" --namespace "$run" "$PWD" "${binds[@]}" -- "${command[@]}" \
-    >&"$answer_fd" || status=$?
+    <&0 >&"$answer_fd" &
+namespaces=$!
+# unshare ignores SIGTERM while its child runs: SIGKILL, and --kill-child
+# takes the namespaces' first process with it.
+end_namespaces() {
+    kill -KILL "$1" 2>/dev/null || return 0
+    wait "$1" 2>/dev/null || true
+}
+on_exit end_namespaces "$namespaces"
+wait "$namespaces" || status=$?
 exit "$status"

@@ -8,6 +8,7 @@ a stand-in made here (a shell and a few programs with their libraries), put
 where the script looks for its Debian 13 root, so that nothing is fetched.
 Needs root, as the script does."""
 
+import fcntl
 import os
 import shutil
 import signal
@@ -95,22 +96,50 @@ def test_the_command_runs_inside_with_the_checkout_at_its_path(cache):
     assert left_behind(cache) == ([], [])
 
 
-def test_killed_half_way_nothing_is_left(cache):
+def test_runs_that_wait_for_the_root_then_run_side_by_side(cache):
+    # Two runs start while another makes the root (it holds the lock for
+    # making it): both wait, and once it is made they run at once, neither
+    # waiting for the other to end.
+    image = subprocess.run([SCRIPT, "--image"], env=cache, capture_output=True, text=True,
+                           check=True).stdout.strip()
+    os.remove(os.path.join(image, ".complete"))
+    making = os.path.join(cache["ELIPSE_BUILD_ROOT_CACHE"], "make-%s.lock" % os.path.basename(image))
+    with open(making, "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        runs = [in_root(cache, "bash", "-c", 'echo "$EPOCHREALTIME"; sleep 2; echo "$EPOCHREALTIME"')
+                for _ in range(2)]
+        time.sleep(1)
+        assert [run.poll() for run in runs] == [None, None]
+        assert not rooted_in(cache["ELIPSE_BUILD_ROOT_CACHE"]), "a run went in before the root was made"
+        open(os.path.join(image, ".complete"), "w").close()
+    spans = []
+    for run in runs:
+        out, err = run.communicate(timeout=60)
+        assert run.returncode == 0, err
+        spans.append([float(line) for line in out.split()])
+    assert max(start for start, _ in spans) < min(end for _, end in spans), "one ran after the other: %r" % spans
+
+
+@pytest.mark.parametrize("sig, copies", [(signal.SIGKILL, 1), (signal.SIGTERM, 0)], ids=["killed", "asked-to-end"])
+def test_ended_half_way_nothing_is_left(cache, sig, copies):
+    # Killed (as a crash would), its namespaces go with it and the next run
+    # removes its copy of the root; asked to end, it ends them itself, at
+    # once, and removes its copy.
     run = in_root(cache, "sleep", "300")
     deadline = time.monotonic() + 30
     while not rooted_in(cache["ELIPSE_BUILD_ROOT_CACHE"]):
         assert run.poll() is None and time.monotonic() < deadline, run.communicate()
         time.sleep(0.1)
-    run.send_signal(signal.SIGKILL)  # the script alone, as a crash would
-    run.communicate()
+    run.send_signal(sig)  # the script alone
+    run.communicate(timeout=10)
     deadline = time.monotonic() + 10
     while rooted_in(cache["ELIPSE_BUILD_ROOT_CACHE"]) and time.monotonic() < deadline:
         time.sleep(0.1)
-    assert not rooted_in(cache["ELIPSE_BUILD_ROOT_CACHE"]), "processes of the killed run still run"
+    assert not rooted_in(cache["ELIPSE_BUILD_ROOT_CACHE"]), "processes of the ended run still run"
     runs, mounts = left_behind(cache)
-    assert mounts == [] and len(runs) == 1
+    assert mounts == [] and len(runs) == copies
 
-    # The next run removes the copy the killed one left.
+    # The next run removes the copy a killed one left.
     after = in_root(cache, "bash", "-c", "exit 0")
     assert after.communicate(timeout=60) and after.returncode == 0
     assert left_behind(cache) == ([], [])
