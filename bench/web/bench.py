@@ -112,8 +112,10 @@ def visit(site, index, timeout=120, linger=0):
     site.clear()
     profile = tempfile.mkdtemp(prefix="bench-profile-")
     url = site.server.url("%d/index.html?records" % index)
+    # Its temporary files too in the profile's folder, which goes with it:
+    # killed, it removes none of its own.
     proc = subprocess.Popen(CHROMIUM + ["--user-data-dir=" + profile, url], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, start_new_session=True)
+                            stderr=subprocess.DEVNULL, start_new_session=True, env=dict(os.environ, TMPDIR=profile))
     try:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
