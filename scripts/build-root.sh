@@ -236,10 +236,6 @@ setpriv --pdeathsig KILL -- unshare --mount --pid --fork --kill-child --propagat
 namespaces=$!
 # unshare ignores SIGTERM while its child runs: SIGKILL, and --kill-child
 # takes the namespaces' first process with it.
-end_namespaces() {
-    kill -KILL "$1" 2>/dev/null || return 0
-    wait "$1" 2>/dev/null || true
-}
-on_exit end_namespaces "$namespaces"
+on_exit stop_process "$namespaces" KILL
 wait "$namespaces" || status=$?
 exit "$status"

@@ -120,9 +120,10 @@ run_exit_commands() {
         eval "${exit_commands[i]}" || true
     done
 }
-# stop_process PID: ends a process this shell started and waits for it.
+# stop_process PID [SIGNAL]: ends a process this shell started (SIGTERM, or
+# SIGNAL) and waits for it.
 stop_process() {
-    kill "$1" 2>/dev/null || return 0
+    kill -"${2:-TERM}" "$1" 2>/dev/null || return 0
     wait "$1" 2>/dev/null || true
 }
 
