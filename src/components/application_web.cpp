@@ -12,6 +12,9 @@
 #include "application.h"
 
 #include <QEventLoop>
+#if QT_CONFIG(accessibility)
+#include <QAccessible>
+#endif
 #include <QMessageBox>
 #include <QWidget>
 
@@ -110,5 +113,10 @@ void TApplication::RunLoop()
     // only inside exec(), which never runs here.
     if (mainForm_)
         mainForm_->installEventFilter(new TMainFormClosing(this));
+#if QT_CONFIG(accessibility)
+    // Where a screen reader starts reading the program; QApplication::exec()
+    // would tell it.
+    QAccessible::setRootObject(this);
+#endif
     loop->exec(QEventLoop::ApplicationExec);
 }

@@ -54,7 +54,7 @@ public:
 
 TControl::TControl(QWidget *Self) : self_(Self)
 {
-#if QT_CONFIG(accessibility) // a Qt without it (the page's) has no screen reader to tell
+#if QT_CONFIG(accessibility) // a Qt without it has no screen reader to tell
     static const bool rolesInstalled = (QAccessible::installFactory(accessibleComponent), true);
     Q_UNUSED(rolesInstalled);
 #endif
