@@ -4,7 +4,7 @@
 
 # Tests the browser release as a user would use it, after scripts/build-web.sh:
 #
-#     scripts/test-web.sh [BROWSER...]      # chromium firefox epiphany phones (the default)
+#     scripts/test-web.sh [BROWSER...]      # chromium firefox epiphany phones screen-reader (the default)
 #
 # The real-window scenarios, and the window at a zoom of 2 (tests/hidpi),
 # with the platform "web" (tests/harness/web.py):
@@ -16,7 +16,10 @@
 # browser runs them twice: as fast as screenshots come, and with every
 # screenshot 250 ms late, as on a slow machine. The exception report's
 # scenario runs the unit tests' report probe, which the browser build makes a
-# page of its own (tests/web). Last, the release is built again from a copy
+# page of its own (tests/web). "phones" is the page in Chromium's phone
+# emulation (tests/phone); "screen-reader" the page as a screen reader meets
+# it, Chromium's accessibility tree on a desktop window and on a phone
+# (tests/screenreader). Last, the release is built again from a copy
 # of the source without its history, elsewhere: the zip must have the same
 # bytes. Prints a summary; the status is non-zero on any failure.
 set -euo pipefail
@@ -27,7 +30,7 @@ version=$(project_version)
 zip_file=$root/dist/elipse-$version-web.zip
 [[ -f $zip_file ]] || die 2 "no $zip_file: run scripts/build-web.sh first"
 browsers=("$@")
-((${#browsers[@]})) || browsers=(chromium firefox epiphany phones)
+((${#browsers[@]})) || browsers=(chromium firefox epiphany phones screen-reader)
 
 install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
     chromium firefox-esr epiphany-browser dbus-daemon zip unzip python3-websocket
@@ -77,9 +80,9 @@ scenarios() { # scenarios BROWSER GRAB_DELAY_MS
 # The phone scenarios (tests/phone): Chromium's emulation of a Pixel 5 and an
 # iPhone 13, touch and the on-screen keyboard's input through the DevTools
 # protocol, the page installed, offline, from a sub-folder, updated.
-phones() {
+phones() { # phones SUITE: a suite of Chromium's, on its phone emulation
     /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
-        "$root/tests/phone/test_phone.py" -rs --app "$zip_file" --artifacts "$artifacts/phone"
+        "$root/tests/$1" -rs --app "$zip_file" --artifacts "$artifacts/$1"
 }
 
 # Lighthouse's mobile audit finds nothing to fault in the page's
@@ -114,7 +117,11 @@ no_build_folders() {
 
 for browser in "${browsers[@]}"; do
     if [[ $browser == phones ]]; then
-        stage phones phones
+        stage phones phones phone
+        continue
+    fi
+    if [[ $browser == screen-reader ]]; then
+        stage screen-reader phones screenreader
         continue
     fi
     for delay in 0 250; do

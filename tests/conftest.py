@@ -112,3 +112,24 @@ def session_factory(request, platform):
 def session(session_factory):
     """elipse running on a private display of the test's platform."""
     return session_factory()
+
+
+@pytest.fixture
+def phones(request, app):
+    """Starts the page in Chromium's phone emulation (harness/phone.py;
+    Phone(...) arguments after the zip) and closes every one after the test,
+    keeping the pictures of a failed one."""
+    from harness.phone import Phone
+    started = []
+    artifacts = request.config.getoption("--artifacts")
+
+    def start(**kw):
+        name = request.node.name.replace("[", "-").rstrip("]") + ("-%d" % len(started) if started else "")
+        phone = Phone(app, artifacts=artifacts, name=name, **kw)
+        started.append(phone)
+        return phone.start()
+
+    yield start
+    failed = getattr(request.node, "elipse_failed", True)
+    for phone in started:
+        phone.close(failed=failed)

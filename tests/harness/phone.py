@@ -48,6 +48,9 @@ PROFILES = {
                      agent="Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 "
                            "(KHTML, like Gecko) Version/15.0 Mobile/15E148 Safari/604.1"),
 }
+# And a desktop browser's window (Phone(profile="desktop")), for what the
+# page is on every screen: no touch, Chromium's own user agent.
+SCREENS = dict(PROFILES, desktop=dict(width=1024, height=768, ratio=1, mobile=False))
 ORIENTATIONS = ("portrait", "landscape")
 
 CHROMIUM = ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--enable-unsafe-swiftshader",
@@ -65,7 +68,7 @@ class Phone:
 
     def __init__(self, app, profile="pixel5", orientation="portrait", artifacts=None, name="phone",
                  folder=""):
-        self.app, self.profile, self.orientation = app, PROFILES[profile], orientation
+        self.app, self.profile, self.orientation = app, SCREENS[profile], orientation
         self.artifacts, self.name, self.folder = artifacts, name, folder
         self.site = self.page_dir = self.server = self.proc = self.browser = self.page = None
         self.log = self.rec = self.marker = None
@@ -184,10 +187,12 @@ class Phone:
         if self.orientation == "landscape":
             w, h = h, w
             orientation = {"type": "landscapePrimary", "angle": 90}
+        mobile = p.get("mobile", True)
         self.page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=p["ratio"],
-                       mobile=True, screenOrientation=orientation)
-        self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.page.send("Emulation.setUserAgentOverride", userAgent=p["agent"], platform=p["platform"])
+                       mobile=mobile, screenOrientation=orientation)
+        if mobile:
+            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.page.send("Emulation.setUserAgentOverride", userAgent=p["agent"], platform=p["platform"])
         self.screen = (w, h)
 
     def _read_log(self, offset):

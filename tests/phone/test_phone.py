@@ -22,32 +22,13 @@ import pytest
 
 from harness import check, model
 from harness.model import BUTTON, DESIGN_H, DESIGN_W, EDIT, SLIDER, STATUS_H, centre, item_point
-from harness.phone import ORIENTATIONS, PROFILES, Phone
+from harness.phone import ORIENTATIONS, PROFILES
 
 PHONES = pytest.mark.parametrize("profile", sorted(PROFILES))
 TURNED = pytest.mark.parametrize("orientation", ORIENTATIONS)
 MAKE_WORKER = os.path.join(model.SOURCE, "packaging", "web", "make-worker.py")
 WORKER_TEMPLATE = os.path.join(model.SOURCE, "packaging", "web", "sw.js.in")
 EMPTY_SPOT = (500, 100)  # on the form, away from every control and circle of these scenarios
-
-
-@pytest.fixture
-def phones(request, app):
-    """Starts phones (Phone(...) arguments after the zip) and closes them all
-    after the test, keeping the pictures of a failed one."""
-    started = []
-    artifacts = request.config.getoption("--artifacts")
-
-    def start(**kw):
-        name = request.node.name.replace("[", "-").rstrip("]") + ("-%d" % len(started) if started else "")
-        phone = Phone(app, artifacts=artifacts, name=name, **kw)
-        started.append(phone)
-        return phone.start()
-
-    yield start
-    failed = getattr(request.node, "elipse_failed", True)
-    for phone in started:
-        phone.close(failed=failed)
 
 
 # ------------------------------------------------------------------ helpers
