@@ -46,6 +46,14 @@ need_root_or_sudo() {
         as_root=(sudo)
     fi
 }
+# system_apt ARGUMENT...: apt-get on this machine's own package state, as
+# root, one of elipse's scripts at a time (two started together would fail
+# on apt's locks rather than wait: apt-get update does not wait for the
+# lists' lock), and waiting for the package system while anyone else holds it.
+system_apt() {
+    "${as_root[@]}" mkdir -p /run/lock
+    "${as_root[@]}" flock /run/lock/elipse-apt.lock apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
 need_root() { # need_root why
     ((EUID == 0)) || die 2 "must run as root ($*)"
 }
@@ -355,7 +363,7 @@ private_apt() {
     mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache"
     : >"$dir/sources.list"
     # The origin comes from the downloaded lists, which a new machine lacks.
-    [[ -n $(debian_entries) ]] || "${as_root[@]}" apt-get update -qq
+    [[ -n $(debian_entries) ]] || system_apt update -qq
     while read -r entry; do
         file=${entry%:*} index=${entry##*:}
         if [[ $file == *.sources ]]; then

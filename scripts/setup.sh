@@ -69,7 +69,7 @@ fi
 
 need_root_or_sudo
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
+system_apt update -qq
 
 # Debian builds not every package for every architecture: armhf has no
 # libclang-rt-dev (the runtime of the default clang's version is there),
@@ -100,4 +100,4 @@ if ((${#left_out[@]} > 0)); then
 fi
 ((${#install[@]} > 0)) || exit 0
 log "installing ${install[*]}"
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${install[@]}"
+system_apt install -y -qq --no-install-recommends "${install[@]}"

@@ -23,25 +23,19 @@ CASES = {
 }
 
 
-@pytest.mark.parametrize("case", CASES)
-def test_installs_what_the_architecture_has(tmp_path, case):
-    not_built, runtime = CASES[case]
+def stand_in_machine(tmp_path, not_built, apt_get):
+    """A PATH of stand-ins for a fresh root with nothing installed and no
+    clang, whose apt-get runs the script apt_get."""
     bin_dir = tmp_path / "bin"
     bin_dir.mkdir()
     # Only the stand-ins and the plain tools the script needs: no clang.
-    for tool in ["bash", "basename", "dirname", "awk", "grep", "cut", "cat", "dpkg"]:
+    for tool in ["bash", "basename", "dirname", "awk", "grep", "cut", "cat", "dpkg", "mkdir", "flock",
+                 "sleep", "rmdir"]:
         os.symlink(subprocess.check_output(["bash", "-c", f"type -P {tool}"], text=True).strip(),
                    bin_dir / tool)
-    installed = tmp_path / "installed"
     script(bin_dir / "dpkg-query", "exit 1\n")
     script(bin_dir / "sudo", 'exec "$@"\n')
-    script(bin_dir / "apt-get", f"""\
-        case " $* " in
-        *" update "*) ;;
-        *" install "*) for a; do [[ $a == -* || $a == install ]] || echo "$a"; done >{installed} ;;
-        *) exit 1 ;;
-        esac
-        """)
+    script(bin_dir / "apt-get", apt_get)
     script(bin_dir / "apt-cache", f"""\
         case "$1" in
         policy) case " {' '.join(sorted(not_built))} " in
@@ -52,12 +46,47 @@ def test_installs_what_the_architecture_has(tmp_path, case):
         *) exit 1 ;;
         esac
         """)
-    run = subprocess.run([os.path.join(ROOT, "scripts", "setup.sh")], env={"PATH": str(bin_dir)},
-                         capture_output=True, text=True, timeout=60)
-    assert run.returncode == 0, run.stderr
+    return bin_dir
+
+
+def setup(bin_dir):
+    return subprocess.Popen([os.path.join(ROOT, "scripts", "setup.sh")], env={"PATH": str(bin_dir)},
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_installs_what_the_architecture_has(tmp_path, case):
+    not_built, runtime = CASES[case]
+    installed = tmp_path / "installed"
+    bin_dir = stand_in_machine(tmp_path, not_built, f"""\
+        case " $* " in
+        *" update "*) ;;
+        *" install "*) for a; do [[ $a == -* || $a == install ]] || echo "$a"; done >{installed} ;;
+        *) exit 1 ;;
+        esac
+        """)
+    run = setup(bin_dir)
+    _, stderr = run.communicate(timeout=60)
+    assert run.returncode == 0, stderr
     asked = installed.read_text().split()
     assert runtime in asked
     assert not set(asked) & not_built, asked
     assert {"qt6-base-dev", "xvfb", "python3-pytest"} <= set(asked)
     assert ("valgrind" in asked) == ("valgrind" not in not_built)
-    assert ("left out: valgrind" in run.stderr) == ("valgrind" in not_built), run.stderr
+    assert ("left out: valgrind" in stderr) == ("valgrind" in not_built), stderr
+
+
+def test_two_at_once(tmp_path):
+    """Two scripts that install what they miss, started together: the second
+    apt-get waits for the first rather than failing on apt's lock, as the
+    real apt-get update does."""
+    held = tmp_path / "apt-lock"
+    bin_dir = stand_in_machine(tmp_path, set(), f"""\
+        mkdir {held} 2>/dev/null || {{ echo "E: Could not get lock /var/lib/apt/lists/lock" >&2; exit 100; }}
+        sleep 0.3
+        rmdir {held}
+        """)
+    runs = [setup(bin_dir) for _ in range(2)]
+    for run in runs:
+        _, stderr = run.communicate(timeout=60)
+        assert run.returncode == 0, stderr
