@@ -188,12 +188,15 @@ def test_slider_follows_the_finger(phones, profile):
 
 # ---------------------------------------------------------- the keyboard
 
-def focus_edit(phone):
-    """A tap at the edit field's end: the page's text field takes the focus,
-    which brings up a phone's keyboard."""
+def focus_edit(phone, text=model.FORM.child("Edit1").props["Text"]):
+    """A tap at the end of the edit field, which holds `text`: the page's
+    text field takes the focus, which brings up a phone's keyboard, and the
+    field's text. The page's field may have the focus already, empty, for
+    the slider: what the keyboard types before the tap reached the program
+    would be the slider's."""
     phone.tap(EDIT[0] + EDIT[2] - 4, EDIT[1] + EDIT[3] // 2)
-    phone.wait_for(lambda: phone.page.evaluate("document.activeElement && document.activeElement.tagName") == "INPUT",
-                   5, "a text field of the page to have the focus")
+    phone.wait_for(lambda: phone.page.evaluate("(e => e && e.tagName == 'INPUT' && e.value)(document.activeElement)")
+                   == text, 5, "a text field of the page to have the focus and the edit field's text")
 
 
 def edit_text_shown(phone, label):
@@ -260,6 +263,20 @@ def test_keyboard_text_arrives_whole(phones, profile, what, do, text):
     shown = edit_text_shown(phone, "after")
     check(shown.tobytes() == expected.tobytes(), "after %s the edit does not show Edit1%s" % (what, text))
     check(phone.running(), "the program has ended")
+
+
+@PHONES
+def test_a_tap_elsewhere_is_no_double_tap(phones, profile):
+    """A tap at the edit field's end right after a tap on the slider puts
+    the cursor there, as a click does: taken for a double tap, it selected
+    the field's word, which the keyboard's next letter replaced."""
+    phone = phones(profile=profile)
+    phone.tap(SLIDER[0] + 7, centre(SLIDER)[1])
+    focus_edit(phone)
+    phone.insert_text("x")
+    text = model.FORM.child("Edit1").props["Text"] + "x"
+    phone.wait_for(lambda: phone.page.evaluate("document.activeElement.value") == text, 5,
+                   "the field to read %r" % text)
 
 
 # ----------------------------------------------------- offline, installed
