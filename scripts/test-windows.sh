@@ -44,10 +44,14 @@ packages=(
 )
 install_packages "${packages[@]}"
 
-wine_template "$cache"
-export ELIPSE_WINE_TEMPLATE=$wine_template
+# The run's temporary files in a folder of its own, removed at its end:
+# Wine's server makes a folder in the temporary folder at each start.
 run=$(mktemp -d /tmp/elipse-test-windows.XXXXXX)
 on_exit rm -rf "$run"
+export TMPDIR=$run
+
+wine_template "$cache"
+export ELIPSE_WINE_TEMPLATE=$wine_template
 
 stage_logs=$run
 
