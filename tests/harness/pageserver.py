@@ -30,13 +30,27 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         # The file asked for, or its compressed copy; its type either way.
-        self.encoding = self.variant = None
+        self.encoding = self.variant = self.etag = None
         path = super().translate_path(self.path)
         if os.path.isfile(path) and any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS):
             self.variant = path
             accepted = {part.split(";")[0].strip() for part in self.headers.get("Accept-Encoding", "").split(",")}
             self.encoding = next(((name, suffix) for name, suffix in ENCODINGS
                                   if name in accepted and os.path.isfile(path + suffix)), None)
+        # A file's version, as static servers tag it: its last change to the
+        # nanosecond and its size. Its time in whole seconds, which is all
+        # that If-Modified-Since can compare, takes a file changed within
+        # the second a browser fetched it for the one it has (a test's new
+        # release): a browser that asks so gets the file.
+        del self.headers["If-Modified-Since"]
+        served = self.translate_path(self.path)
+        if os.path.isfile(served):
+            status = os.stat(served)
+            self.etag = '"%x-%x"' % (status.st_mtime_ns, status.st_size)
+            if self.etag in (tag.strip() for tag in self.headers.get("If-None-Match", "").split(",")):
+                self.send_response(304)
+                self.end_headers()
+                return None
         return super().send_head()
 
     def translate_path(self, path):
@@ -51,6 +65,8 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         return super().guess_type(path)
 
     def end_headers(self):
+        if getattr(self, "etag", None):
+            self.send_header("ETag", self.etag)
         if self.variant:
             self.send_header("Vary", "Accept-Encoding")
         if self.encoding:
