@@ -6,10 +6,12 @@
 // clock, on a line of its own as elipse's records do (a page asked with
 // ?records hands it to the server).
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QWidget>
 
 #include <cstdio>
+#include <vector>
 
 #include <emscripten.h>
 
@@ -36,12 +38,18 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
-    FirstPaint firstPaint;
-    application.installEventFilter(&firstPaint);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Form1"));
-    window.resize(793, 220);
-    window.show();
-    return application.exec();
+    // On the heap, with the command line Qt keeps: exec() hands control to
+    // the page by throwing through main, which frees main's own on the way.
+    static int count = argc;
+    static std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(qstrdup(argv[i]));
+    arguments.push_back(nullptr);
+    auto *application = new QApplication(count, arguments.data());
+    application->installEventFilter(new FirstPaint);
+    auto *window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Form1"));
+    window->resize(793, 220);
+    window->show();
+    return application->exec();
 }

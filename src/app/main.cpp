@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     // 1. The runtime and the platform: the application object, the widget
     //    set and the quit request.
-    TApplication application(argc, argv);
+    const TApplicationScope application(argc, argv);
 
     // 2. Every form class must come with its layout resource.
     RequireDerivedFormResource = true;

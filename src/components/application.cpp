@@ -208,6 +208,23 @@ bool TApplication::event(QEvent *Event)
     return QApplication::event(Event);
 }
 
+TApplicationScope::Instance::Instance(int Argc, char **Argv)
+    : arguments(Argv, Argv + Argc), argc(Argc), application(argc, pointers())
+{
+}
+
+char **TApplicationScope::Instance::pointers()
+{
+    for (std::string &argument : arguments)
+        argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    return argumentPointers.data();
+}
+
+TApplicationScope::TApplicationScope(int Argc, char **Argv) : instance_(std::make_unique<Instance>(Argc, Argv))
+{
+}
+
 QString TApplication::Title() const
 {
     // In the browser the program is no file: it has the name the page starts

@@ -9,6 +9,8 @@
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QMessageBox;
 class THintController;
@@ -124,3 +126,32 @@ private:
 
 // Exit status after a failure the user was told of.
 constexpr int ExitFailureStatus = 217;
+
+// The program's application object: main makes it, and it is freed when
+// main ends, as on the desktops. In the browser main hands control to the
+// page by throwing through itself, and the program runs on
+// (application_web.cpp): there the object stays until the program ends.
+// Qt keeps the command line it was given for as long as the object lives:
+// the object has a copy of its own, as main's are gone once main is.
+class TApplicationScope
+{
+public:
+    TApplicationScope(int Argc, char **Argv);
+    ~TApplicationScope();
+    TApplicationScope(const TApplicationScope &) = delete;
+    TApplicationScope &operator=(const TApplicationScope &) = delete;
+
+private:
+    struct Instance
+    {
+        Instance(int Argc, char **Argv);
+        // The arguments' pointers, made from the copy, for Qt.
+        char **pointers();
+
+        std::vector<std::string> arguments;
+        std::vector<char *> argumentPointers;
+        int argc;
+        TApplication application;
+    };
+    std::unique_ptr<Instance> instance_;
+};

@@ -32,3 +32,5 @@ void TApplication::RunLoop()
 {
     exec();
 }
+
+TApplicationScope::~TApplicationScope() = default;

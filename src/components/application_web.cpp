@@ -90,6 +90,13 @@ int TApplication::StartupFailed(const std::exception &Error)
     return exitStatus_;
 }
 
+// Runs while main hands control to the page, throwing through it: the
+// program goes on, and ends at endProgram.
+TApplicationScope::~TApplicationScope()
+{
+    static_cast<void>(instance_.release());
+}
+
 void TApplication::RunLoop()
 {
     // The loop lives on the heap: exec() hands control to the browser by

@@ -74,13 +74,15 @@ class TMissingForm : public TForm
 
 int main(int argc, char *argv[])
 {
-    TApplication application(argc, argv);
+    const TApplicationScope application(argc, argv);
     RequireDerivedFormResource = true;
     const QString mode = argc > 1 ? argv[1] : "";
     const QByteArray answer = argc > 2 ? argv[2] : "";
 
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, &answerer, [&answerer, answer] {
+    // The application's, not main's: in the browser the program runs on
+    // after main.
+    auto *answerer = new QTimer(Application);
+    QObject::connect(answerer, &QTimer::timeout, answerer, [answerer, answer] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box->objectName() != "ExceptionReport" || !box->isVisible())
             return;
@@ -89,11 +91,11 @@ int main(int argc, char *argv[])
         say("title: " + box->windowTitle() + "\ntext: " + box->text() + "\ndefault: "
             + (box->defaultButton() == box->button(QMessageBox::Ok) ? "OK" : "other"));
         if (answer == "user")
-            answerer.stop();
+            answerer->stop();
         else
             box->button(answer == "ok" ? QMessageBox::Ok : QMessageBox::Cancel)->click();
     });
-    answerer.start(20);
+    answerer->start(20);
 
     TProbeForm *probe = nullptr;
     try {
