@@ -14,11 +14,23 @@ set(ELIPSE_RELEASE_FLAGS OFF)
 # a page without it stops at its start.
 set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 
-# Exception reports need exceptions caught, which emscripten leaves out by
-# default and Qt's link options turn off: both at compile time and at link
-# time, where the setting has to come after Qt's, so among the libraries.
-add_compile_options(-fexceptions)
-link_libraries(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+# Optimised for size, at the link too, where the module is optimised as a
+# whole (wasm-opt): the page's download is most of its start.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+
+# elipse_web_exceptions(): exception reports need exceptions caught. A Qt
+# built with WebAssembly's own exceptions (scripts/build-qt-web.sh builds
+# elipse's so) gives its programs -fwasm-exceptions itself. One built with
+# emscripten's exceptions in JavaScript, as Qt builds by default, turns
+# catching them off at link time: it is turned on again, at compile time
+# and at the link, where the setting has to come after Qt's, so among the
+# libraries. Called once Qt is found.
+macro(elipse_web_exceptions)
+    if(NOT QT_FEATURE_wasm_exceptions)
+        add_compile_options(-fexceptions)
+        link_libraries(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+    endif()
+endmacro()
 
 # The window's colour, for the browser's frame around the installed app and
 # its splash screen: Fusion's, which the form shows.

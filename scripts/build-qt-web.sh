@@ -8,6 +8,7 @@
 #
 #     scripts/build-qt-web.sh             # prints the Qt folder on stdout
 #     scripts/build-qt-web.sh --options   # its configure options, one a line
+#     scripts/build-qt-web.sh --flags     # what its C and C++ code is compiled with, one a line
 #     scripts/build-qt-web.sh --default   # Qt as it builds for the web by default
 #
 # The compiler is Debian's emscripten, which works offline from its prebuilt
@@ -36,10 +37,10 @@ answers_on_stdout
 cache=${ELIPSE_WEB_CACHE:-/var/cache/elipse-web}
 variant=elipse
 case ${1:-} in
-    --options) variant=options ;;
+    --options | --flags) variant=${1#--} ;;
     --default) variant=default ;;
     "") ;;
-    *) die 2 "usage: scripts/build-qt-web.sh [--options | --default]" ;;
+    *) die 2 "usage: scripts/build-qt-web.sh [--options | --flags | --default]" ;;
 esac
 started=$SECONDS
 
@@ -95,18 +96,47 @@ web_features=(
     sha3-fast timezone translation
     # animations: nothing of elipse's moves
     animation
+    # the MIME database (and with it the XML reader it reads its data with),
+    # CBOR and XML writers, the platform's permission requests, images'
+    # text chunks, colours by name: nothing of the page asks for them
+    mimetype cborstreamwriter permissions imageio-text-loading colornames
+)
+# Not cut, though elipse does not draw with them, because the page then
+# draws other pixels (a list's chosen item black): raster-64bit, raster-fp.
+
+# FreeType and HarfBuzz inside Qt, configured the ways their own
+# documentation gives (FreeType's docs/CUSTOMIZE, HarfBuzz's CONFIG.md),
+# to what the page's one font, a TrueType font without bitmaps, colours or
+# variations, hinted by FreeType's auto-hinter, needs:
+# qt-web-patches/freetype/ names FreeType's modules and options, which go
+# into the source's FreeType (elipse/ftmodule.h, elipse/ftoption.h);
+# HarfBuzz is built lean (no drawing, no hinting, no colour, no CFF, no
+# variations, no Apple layout). Qt's debug and info messages, off by
+# default anyway, are not compiled in. The pixels are those of Qt's own
+# configuration, measured in Chromium at device pixel ratios 1 and 2.75.
+web_compile_flags=(
+    "-DFT_CONFIG_MODULES_H=<elipse/ftmodule.h>" "-DFT_CONFIG_OPTIONS_H=<elipse/ftoption.h>"
+    -DHB_LEAN -DHB_MINI -DQT_NO_DEBUG_OUTPUT -DQT_NO_INFO_OUTPUT
 )
 if [[ $variant != default ]]; then
     # Not -ltcg: Debian 12's emscripten (3.1.6) linked such a Qt, with
     # warnings of functions' signatures that do not match, into a program
     # that stopped at its start ("null function"); not tried since.
-    qt_options+=(-optimize-size -gc-binaries -feature-relocatable)
+    # WebAssembly's own exceptions, which every browser the page is for
+    # runs: a smaller module than emscripten's exceptions in JavaScript.
+    qt_options+=(-optimize-size -gc-binaries -feature-relocatable -feature-wasm-exceptions)
     for feature in "${web_features[@]}"; do
         qt_options+=("-no-feature-$feature")
     done
+    # Each in quotes for the shell that runs the compiler.
+    qt_compile_flags=$(printf "'%s' " "${web_compile_flags[@]}")
+    qt_compile_flags=${qt_compile_flags% }
 fi
 if [[ $variant == options ]]; then
     answer "${qt_options[@]}"
+    exit 0
+elif [[ $variant == flags ]]; then
+    answer "${web_compile_flags[@]}"
     exit 0
 fi
 
@@ -157,12 +187,13 @@ patch_source() {
         patch -d "$patched" -p1 --no-backup-if-mismatch -s <"$patches/$patch" ||
             die 1 "$patch does not apply to $source_package $source_version"
     done <"$patches/series"
+    cp -r "$patches/freetype" "$patched/src/3rdparty/freetype/include/elipse"
     touch "$patched/.complete"
 }
 source_patches=
 if [[ $variant == elipse ]]; then
     patches=$scripts_dir/qt-web-patches
-    source_patches=$(cd "$patches" && cat series $(<series) | sha256sum | cut -c1-12)
+    source_patches=$(cd "$patches" && cat series $(<series) freetype/* | sha256sum | cut -c1-12)
     patched=$cache/src/$source_package-$source_version-$source_patches
     [[ -f $patched/.complete ]] || with_lock "$patched.lock" patch_source
     src=$patched

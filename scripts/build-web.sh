@@ -59,18 +59,18 @@ cp "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/Qt-GPL-3.0-only.txt"
 cp "$qt_source/debian/copyright" "$licences/Qt-copyright.txt"
 cp /usr/share/doc/emscripten/copyright "$licences/Emscripten-copyright.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$licences/DejaVu-fonts-copyright.txt"
-mkdir "$licences/qt-patches"
-cp "$scripts_dir/qt-web-patches/series" "$scripts_dir"/qt-web-patches/*.patch "$licences/qt-patches/"
-# Qt's configure options, indented, several a line.
+cp -r "$scripts_dir/qt-web-patches" "$licences/qt-patches"
+# Qt's configure options (or compile flags), indented, several a line.
 wrapped_options() {
-    "$scripts_dir/build-qt-web.sh" --options | xargs | fold -s -w 72 | sed 's/^/    /; s/ *$//'
+    "$scripts_dir/build-qt-web.sh" "$1" | tr '\n' ' ' | fold -s -w 72 | sed 's/^/    /; s/ *$//'
 }
 fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
     "VERSION=$version" \
     "QT_SOURCE_PACKAGE=$source_package" \
     "QT_SOURCE_VERSION=$source_version" \
     "QT_VERSION=${source_version%%[+~-]*}" \
-    "QT_OPTIONS=$(wrapped_options)" \
+    "QT_OPTIONS=$(wrapped_options --options)" \
+    "QT_FLAGS=$(wrapped_options --flags)" \
     "CONTACT=$(project_contact)" >"$stage/THIRD-PARTY-NOTICES.txt"
 
 # --- compressed copies ---------------------------------------------------------

@@ -319,10 +319,8 @@ web_environment() {
 # (scripts/build-qt-web.sh builds it once, and web_qt is its prefix; with
 # --default, Qt as it builds by default) in the environment its emscripten
 # runs in (web_environment), which stays exported for the build.
-# elipse-packicon, which runs during the build, is built for this machine
-# first.
 web_configure() {
-    local build=$1 host_tools=$root/build-web/host-tools variant=()
+    local build=$1 variant=()
     shift
     [[ ${1:-} == --default ]] && variant=(--default) && shift
     web_qt=$("$root/scripts/build-qt-web.sh" "${variant[@]}")
@@ -332,10 +330,7 @@ web_configure() {
         log "$build was configured with another Qt: configuring it anew"
         rm -rf "$build"
     fi
-    cmake -S "$root" -B "$host_tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$host_tools" --target elipse-packicon >/dev/null
-    "$web_qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DELIPSE_HOST_PACKICON="$host_tools/src/components/elipse-packicon" "$@" >/dev/null
+    "$web_qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
 
 # --- Debian's packages and source packages ----------------------------------------

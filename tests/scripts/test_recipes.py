@@ -65,7 +65,8 @@ def machine(tmp_path):
         upstream=${{version%-*}}
         echo "dpkg-source: info: extracting $package in $package-$upstream"
         echo "dpkg-source: info: applying armel-noyield.patch"
-        mkdir -p "$package-$upstream/debian" "$package-$upstream/LICENSES"
+        mkdir -p "$package-$upstream/debian" "$package-$upstream/LICENSES" \
+            "$package-$upstream/src/3rdparty/freetype/include"
         cp {bin_dir}/configure.in "$package-$upstream/configure"
         """)
     # The patches of Qt for the web, applied with patch's usual words.
