@@ -49,7 +49,7 @@ packages=(
     dpkg-dev
     # the browser: the compiler, wasm-opt, the JavaScript runtime it runs
     # on; the page's font, cut by fonttools; its compressed copies
-    emscripten binaryen nodejs python3 python3-fonttools fonts-dejavu-core brotli
+    emscripten binaryen nodejs python3 python3-fonttools fonts-dejavu-core brotli zopfli
     # Windows: the cross compilers with the posix thread model (Qt needs it),
     # the installer (wixl; msitools)
     g++-mingw-w64-x86-64-posix wixl msitools

@@ -75,11 +75,12 @@ fill_template "$root/packaging/web/THIRD-PARTY-NOTICES.txt.in" \
 
 # --- compressed copies ---------------------------------------------------------
 # The large files also as a server that sends them compressed would: brotli
-# and gzip at their best, made once here rather than by the server at each
+# and gzip at their best (gzip's format written by zopfli, a twentieth
+# smaller than gzip -9), made once here rather than by the server at each
 # request (docs/browser.md shows how common servers send them).
 for file in "$stage"/*.wasm "$stage"/*.js; do
     [[ $(basename "$file") == sw.js ]] && continue
-    gzip -9 -n -k "$file"
+    zopfli --gzip "$file"
     brotli -q 11 -k "$file"
 done
 

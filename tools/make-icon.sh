@@ -66,4 +66,10 @@ SVG
 
 png2icns "$out/elipse.icns" "$master" "$out/icons/128x128.png" "$out/icons/48x48.png" \
     "$out/icons/32x32.png" "$out/icons/16x16.png" >/dev/null
+# The PNG files compressed as far as the format goes (zopflipng, from
+# Debian's zopfli), with the same pixels: a web page's first visit fetches
+# some of them.
+for png in "$out"/icons/*.png; do
+    zopflipng -y -m "$png" "$png" >/dev/null
+done
 echo "wrote the icon files in $out"
