@@ -97,9 +97,14 @@ web_features=(
     # animations: nothing of elipse's moves
     animation
     # the MIME database (and with it the XML reader it reads its data with),
-    # CBOR and XML writers, the platform's permission requests, images'
-    # text chunks, colours by name: nothing of the page asks for them
-    mimetype cborstreamwriter permissions imageio-text-loading colornames
+    # the CBOR writer, the platform's permission requests, images' text
+    # chunks and plugins, colours by name, a menu bar, tool bars and tool
+    # buttons, validators, proxy models, easing curves, temporary files,
+    # libraries, processes' environments, directory iterators: nothing of
+    # the page asks for them
+    mimetype cborstreamwriter permissions imageio-text-loading imageformatplugin colornames
+    menubar toolbar toolbutton validator proxymodel easingcurve temporaryfile library
+    processenvironment filesystemiterator
 )
 # Not cut, though elipse does not draw with them, because the page then
 # draws other pixels (a list's chosen item black): raster-64bit, raster-fp.

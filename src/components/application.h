@@ -58,7 +58,8 @@ public:
         AddForm(form);
     }
 
-    // Shows the main form and runs the event loop until Terminate.
+    // Shows the main form and runs the event loop until Terminate (in the
+    // browser, whose loop it is, it returns at once).
     void Run();
     void Terminate();
 
@@ -108,8 +109,9 @@ private:
     void AddForm(TForm *Form);
     // The exception report's box, not yet shown.
     std::unique_ptr<QMessageBox> ExceptionReport(const QString &Message) const;
-    // Runs the event loop until Terminate (application_desktop.cpp,
-    // application_web.cpp).
+    // Runs the event loop until Terminate (application_desktop.cpp); in the
+    // browser, which runs the loop itself, prepares the program's end and
+    // returns (application_web.cpp).
     void RunLoop();
     // Frees the forms, last created first, and the hint window.
     void FreeComponents();
@@ -128,9 +130,9 @@ private:
 constexpr int ExitFailureStatus = 217;
 
 // The program's application object: main makes it, and it is freed when
-// main ends, as on the desktops. In the browser main hands control to the
-// page by throwing through itself, and the program runs on
-// (application_web.cpp): there the object stays until the program ends.
+// main ends, as on the desktops. In the browser main returns to the page,
+// and the program runs on (application_web.cpp): there the object stays
+// until the program ends.
 // Qt keeps the command line it was given for as long as the object lives:
 // the object has a copy of its own, as main's are gone once main is.
 class TApplicationScope

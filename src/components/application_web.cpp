@@ -4,14 +4,14 @@
 // The exception report and the event loop in the browser. The browser runs
 // the page's loop and calls the program for each event: a handler cannot
 // wait in a loop of its own for an answer (QDialog::exec() would need
-// Asyncify), so the report is shown and answered later, and exec() hands
-// control to the browser and never returns. The program therefore ends
-// here, not by returning from main; the page learns the status through the
-// module's onExit.
+// Asyncify), so the report is shown and answered later, and the event loop
+// is the browser's: main returns to the page, and the program runs on
+// until it is asked to end. The program therefore ends here, not by
+// returning from main; the page learns the status through the module's
+// onExit.
 
 #include "application.h"
 
-#include <QEventLoop>
 #if QT_CONFIG(accessibility)
 #include <QAccessible>
 #endif
@@ -90,8 +90,8 @@ int TApplication::StartupFailed(const std::exception &Error)
     return exitStatus_;
 }
 
-// Runs while main hands control to the page, throwing through it: the
-// program goes on, and ends at endProgram.
+// Runs when main returns to the page: the program goes on, and ends at
+// endProgram.
 TApplicationScope::~TApplicationScope()
 {
     static_cast<void>(instance_.release());
@@ -99,15 +99,13 @@ TApplicationScope::~TApplicationScope()
 
 void TApplication::RunLoop()
 {
-    // The loop lives on the heap: exec() hands control to the browser by
-    // throwing through main, whose exception handling resets the stack
-    // pointer to main's frame on the way, so whatever exec() kept on the
-    // stack (QApplication::exec() keeps its loop there) would be overwritten
-    // by the next call. The program ends once asked to (exit(), which
-    // Terminate calls), when the event being handled is done: the
-    // components are then freed, last created first, as leaving main frees
-    // them.
-    auto *loop = new QEventLoop(this);
+    // Nothing waits here: Qt's platform hands the program each event as the
+    // page gets it, once main has returned to the page. (exec() would hand
+    // control to the browser by throwing through main, and Qt's loop, which
+    // the throw leaves, would say an exception passed through it.) The
+    // program ends once asked to (exit(), which Terminate calls), when the
+    // event being handled is done: the components are then freed, last
+    // created first, as leaving main frees them on the desktop.
     connect(
         this, &QCoreApplication::aboutToQuit, this,
         [this] {
@@ -125,5 +123,4 @@ void TApplication::RunLoop()
     // would tell it.
     QAccessible::setRootObject(this);
 #endif
-    loop->exec(QEventLoop::ApplicationExec);
 }
