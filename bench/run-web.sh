@@ -30,7 +30,7 @@ done
 version=$(project_version)
 zip_file=$root/dist/elipse-$version-web.zip
 [[ -f $zip_file ]] || die 2 "no $zip_file: run scripts/build-web.sh first"
-install_packages --only chromium python3 unzip brotli
+install_packages --only chromium python3 unzip brotli zopfli
 ((lighthouse == 0)) || command -v npm >/dev/null || install_packages --only npm
 
 # The floors: the empty window with elipse's Qt, and with Qt's defaults,

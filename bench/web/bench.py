@@ -18,7 +18,6 @@ time is the median of --runs visits (default 7).
 """
 
 import argparse
-import gzip
 import json
 import os
 import shutil
@@ -89,15 +88,13 @@ class Site:
 
 def compressed(path, kind):
     """The file as it goes over the wire compressed: its own compressed copy
-    where the release has one, else compressed at the same setting."""
+    where the release has one, else compressed as the release's are
+    (scripts/build-web.sh: gzip's format by zopfli, brotli at its best)."""
     suffix = {"gzip": ".gz", "br": ".br"}[kind]
     if os.path.exists(path + suffix):
         return os.path.getsize(path + suffix)
-    with open(path, "rb") as f:
-        data = f.read()
-    if kind == "gzip":
-        return len(gzip.compress(data, 9, mtime=0))
-    return len(subprocess.run(["brotli", "-c", "-q", "11", path], stdout=subprocess.PIPE, check=True).stdout)
+    command = ["zopfli", "--gzip", "-c", path] if kind == "gzip" else ["brotli", "-c", "-q", "11", path]
+    return len(subprocess.run(command, stdout=subprocess.PIPE, check=True).stdout)
 
 
 def sizes(paths):
@@ -174,7 +171,7 @@ def main():
         site.close()
 
     rows = [("transfer, raw (bytes)", [t[0] for t in transfer]),
-            ("transfer, gzip -9 (bytes)", [t[1] for t in transfer]),
+            ("transfer, gzip (zopfli) (bytes)", [t[1] for t in transfer]),
             ("transfer, brotli -q 11 (bytes)", [t[2] for t in transfer]),
             ("first paint, median of %d (ms)" % args.runs, [statistics.median(t) for t in times])]
     if args.lighthouse:
