@@ -95,6 +95,10 @@ class Backend:
         raise NotImplementedError
 
     # -- what a user and the system do
+    def before_keys(self):
+        """Called before keys are sent: a back-end whose program's window was
+        given the keyboard checks that it still has it."""
+
     def move_away(self, move):
         """Calls move(), which takes the pointer off the window; returns once
         the screen shows the window without it."""

@@ -340,6 +340,7 @@ class Session:
         self.xdotool("mousemove", ox + cx, oy + cy, "click", 1)
 
     def key(self, *keys):
+        self.backend.before_keys()
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def resize(self, w, h):

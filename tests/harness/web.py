@@ -204,6 +204,7 @@ class Web(Backend):
         self.rec = None
         self.area = None
         self.scale = 1        # device pixels a CSS pixel, from QT_SCALE_FACTOR
+        self.keyboard = None  # the browser's window, given the keyboard
 
     def start(self, extra_env):
         s = self.s
@@ -273,11 +274,22 @@ class Web(Backend):
         # would give up waiting for it after 15 s without a word.
         largest = max(viewable_children(s.root), key=lambda w: math.prod(geometry(w)[2:]))
         s.xdotool("windowfocus", largest.id)
-        s.wait_for(lambda: getattr(s.x.get_input_focus().focus, "id", None) == largest.id, 5,
-                   "the browser's window to take the keyboard")
+        self.keyboard = largest.id
+        s.wait_for(lambda: self._keyboard_window() == largest.id, 5, "the browser's window to take the keyboard")
         s.wait_record(since, "frame", 15, "the form's first paint", target=None)
         s.move_away()
         self.area = s.wait_for(self._settled_area, 15, "the form in the page")
+
+    def _keyboard_window(self):
+        return getattr(self.s.x.get_input_focus().focus, "id", None)
+
+    def before_keys(self):
+        # A key sent while another window has the keyboard never reaches the
+        # page: say so, rather than judge the page by what it never got.
+        holder = self._keyboard_window()
+        if holder != self.keyboard:
+            raise ScenarioFailure("the browser's window 0x%x has lost the keyboard to window %s: no key would "
+                                  "reach the page" % (self.keyboard, "0x%x" % holder if holder else holder))
 
     def ended(self):
         status = self.rec.ended() if self.rec is not None else None
