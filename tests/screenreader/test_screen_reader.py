@@ -105,6 +105,8 @@ def test_the_way_in_comes_first(phones, profile):
     reader.turn_on()
     check([n["name"] for n in reader.focused()] == ["crtaj"], "the focus then: %r" % reader.focused())
     check(not [n for n in reader.nodes() if n["name"] == WAY_IN], "the way in has gone")
+    check([n["value"] for n in reader.nodes() if n["role"] == "textbox"] == [model.FORM.child("Edit1").props["Text"]],
+          "the one text field is the edit field's: %r" % reader.summary())
 
 
 @SCREENS
