@@ -19,9 +19,10 @@
 # page of its own (tests/web). "phones" is the page in Chromium's phone
 # emulation (tests/phone); "screen-reader" the page as a screen reader meets
 # it, Chromium's accessibility tree on a desktop window and on a phone
-# (tests/screenreader). Last, the release is built again from a copy
-# of the source without its history, elsewhere: the zip must have the same
-# bytes. Prints a summary; the status is non-zero on any failure.
+# (tests/screenreader); Firefox and GNOME Web are read the same way over
+# AT-SPI, as Orca reads them (tests/screenreader/test_atspi.py). Last, the
+# release is built again from a copy of the source without its history,
+# elsewhere: the zip must have the same bytes. Prints a summary; the status is non-zero on any failure.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -33,7 +34,8 @@ browsers=("$@")
 ((${#browsers[@]})) || browsers=(chromium firefox epiphany phones screen-reader)
 
 install_packages --only xvfb xdotool python3 python3-pytest python3-pytest-timeout python3-xlib python3-pil \
-    chromium firefox-esr epiphany-browser dbus-daemon zip unzip python3-websocket
+    chromium firefox-esr epiphany-browser dbus-daemon dbus-bin zip unzip python3-websocket \
+    at-spi2-core python3-pyatspi
 # Lighthouse comes from npm (Node.js's own npm, or Debian's).
 command -v npm >/dev/null || install_packages --only npm
 
@@ -75,6 +77,12 @@ scenarios() { # scenarios BROWSER GRAB_DELAY_MS
         "$root/tests/realwindow/test_scenarios.py" "$root/tests/hidpi/test_hidpi.py" -k "web]" -rs \
         --app "$zip_file" --probe "$probe_zip" \
         --artifacts "$artifacts/$1-$2"
+}
+
+# The page as a screen reader meets it in Firefox and GNOME Web, over AT-SPI.
+reader_scenarios() { # reader_scenarios BROWSER
+    ELIPSE_TEST_BROWSER=$1 /usr/bin/python3 -B -m pytest -c "$root/tests/pytest.ini" --rootdir "$root/tests" \
+        "$root/tests/screenreader/test_atspi.py" -rs --app "$zip_file" --artifacts "$artifacts/$1-reader"
 }
 
 # The phone scenarios (tests/phone): Chromium's emulation of a Pixel 5 and an
@@ -121,12 +129,13 @@ for browser in "${browsers[@]}"; do
         continue
     fi
     if [[ $browser == screen-reader ]]; then
-        stage screen-reader phones screenreader
+        stage screen-reader phones screenreader/test_screen_reader.py
         continue
     fi
     for delay in 0 250; do
         stage "$browser-delay-$delay" scenarios "$browser" "$delay"
     done
+    [[ $browser == chromium ]] || stage "$browser-screen-reader" reader_scenarios "$browser"
 done
 stage lighthouse audit
 stage build-folders no_build_folders

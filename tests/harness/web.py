@@ -205,6 +205,7 @@ class Web(Backend):
         self.area = None
         self.scale = 1        # device pixels a CSS pixel, from QT_SCALE_FACTOR
         self.keyboard = None  # the browser's window, given the keyboard
+        self.accessibility_bus = None  # its launcher, where the desktop has one
 
     def start(self, extra_env):
         s = self.s
@@ -221,7 +222,22 @@ class Web(Backend):
         self.bus = SessionBus(s.runtime, s.tool_env)
         env = dict(s.tool_env, DBUS_SESSION_BUS_ADDRESS=self.bus.address)
         env.update({k: v for k, v in extra_env.items() if k != "QT_SCALE_FACTOR"})
+        # A desktop with its accessibility on (GNOME_ACCESSIBILITY=1) has the
+        # accessibility bus, which the browser hands its pages' trees to
+        # (harness/atspi.py reads them): started on the browser's bus, which
+        # starts nothing itself.
+        if extra_env.get("GNOME_ACCESSIBILITY") == "1":
+            self.accessibility_bus = subprocess.Popen(
+                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                env=dict(env, XDG_RUNTIME_DIR=s.runtime), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                preexec_fn=die_with_parent)
+            s.wait_for(self._accessibility_bus_up, 10, "the accessibility bus")
         return env
+
+    def _accessibility_bus_up(self):
+        asked = subprocess.run(["dbus-send", "--bus=" + self.bus.address, "--print-reply", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True)
+        return asked.returncode == 0
 
     def url(self):
         return self.server.url("index.html?records")
@@ -309,6 +325,9 @@ class Web(Backend):
 
     def stop(self):
         self._end_browser()
+        if self.accessibility_bus is not None:
+            self.accessibility_bus.kill()
+            self.accessibility_bus.wait()
         if self.bus is not None:
             self.bus.close()
         if self.server is not None:

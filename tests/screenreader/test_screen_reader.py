@@ -8,7 +8,7 @@ click on the element behind a node, its increment a step of the element's
 value, its typing a new value; keys go to the element that has the focus.
 On a desktop browser's window and on a phone (harness/phone.py).
 
-    python3 -B -m pytest -c tests/pytest.ini tests/screenreader --app dist/elipse-VERSION-web.zip
+    python3 -B -m pytest -c tests/pytest.ini tests/screenreader/test_screen_reader.py --app dist/elipse-VERSION-web.zip
 """
 
 import json
