@@ -122,8 +122,9 @@ def test_the_way_in_and_every_control(reader):
               "the button's description: %r" % button["description"])
     for (role, rect), node in zip(CONTROLS, (button, slider, edit, listbox)):
         check(reader.rect(node) == rect, "the %s stands at %r, not where it is drawn, %r" % (role, reader.rect(node), rect))
-    check(reader.rect(items[1]) == (LIST[0] + 1, LIST[1] + 1 + model.ITEM_H, LIST[2] - 2, model.ITEM_H),
-          "the second item stands at %r" % (reader.rect(items[1]),))
+    for row, item in enumerate(items):
+        check(reader.rect(item) == (LIST[0] + 1, LIST[1] + 1 + row * model.ITEM_H, LIST[2] - 2, model.ITEM_H),
+              "the item %r stands at %r" % (item["name"], reader.rect(item)))
 
 
 @WEB
