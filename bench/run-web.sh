@@ -14,8 +14,10 @@
 # Prints bench/web/bench.py's table: what a first visit downloads (raw,
 # gzip, brotli), the time to the first paint in headless Chromium (the
 # median of `pairs` visits, default 7) and, with --lighthouse, Lighthouse's
-# mobile audit (tools/lighthouse/, the median of N runs). --compare adds
-# another release's zip (an earlier one, say) as a column.
+# mobile audit (tools/lighthouse/, the median of N runs). The last column
+# but --compare's is elipse with the screen reader's support on from its
+# start. --compare adds another release's zip (an earlier one, say) as a
+# column.
 set -euo pipefail
 compare= lighthouse=0
 while (($#)); do
@@ -40,9 +42,16 @@ install_packages --only chromium python3 unzip brotli zopfli
 work=$(mktemp -d /tmp/elipse-bench-web.XXXXXX)
 on_exit rm -rf "$work"
 unzip -q "$zip_file" -d "$work/elipse"
+# The same page with the screen reader's support on from its start
+# (bench/web/reader-on.js before the page's own script).
+cp -a "$work/elipse/elipse-$version-web" "$work/reader-on"
+rm -f "$work/reader-on/index.html.gz" "$work/reader-on/index.html.br"
+cp "$root/bench/web/reader-on.js" "$work/reader-on/"
+sed -i '0,/<script>/s//<script src="reader-on.js"><\/script>\n<script>/' "$work/reader-on/index.html"
 pages=("elipse=$work/elipse/elipse-$version-web"
     "empty=$root/build-web-bench/bench/web/empty"
-    "empty, Qt's defaults=$root/build-web-bench-default/bench/web/empty")
+    "empty, Qt's defaults=$root/build-web-bench-default/bench/web/empty"
+    "elipse, reader on=$work/reader-on")
 if [[ -n $compare ]]; then
     unzip -q "$compare" -d "$work/compare"
     pages+=("$(basename "$compare" .zip)=$(find "$work/compare" -mindepth 1 -maxdepth 1 -type d)")
