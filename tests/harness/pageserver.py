@@ -104,6 +104,12 @@ class PageServer(http.server.ThreadingHTTPServer):
     def url(self, path):
         return "http://127.0.0.1:%d/%s" % (self.server_address[1], path)
 
+    def handle_error(self, request, client_address):
+        # A browser ended, or gone to another page, in the middle of a file is
+        # no fault of the server's (the benchmark ends one at its first paint)
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
     def close(self):
         self.shutdown()
         self.server_close()
