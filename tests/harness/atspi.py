@@ -61,6 +61,11 @@ class Atspi:
     def set_value(self, node, value):
         return self._ask(op="value", node=node["index"], value=value)
 
+    def at(self, x, y):
+        """The node a reader finds at a point of the screen (a finger's, in
+        touch exploration; the pointer's, in Orca's mouse review)."""
+        return self._ask(op="at", x=x, y=y)
+
     def focus(self, node):
         """Moves the focus to the node, as a reader's user does."""
         return self._ask(op="focus", node=node["index"])
@@ -114,13 +119,14 @@ def describe(pyatspi, acc, index):
 
 def child():
     import pyatspi
-    nodes = []
+    nodes, document = [], None
     for line in sys.stdin:
         command = json.loads(line)
         try:
             op = command["op"]
             if op == "tree":
-                nodes = list(descendants(page(pyatspi, command["title"])))
+                document = page(pyatspi, command["title"])
+                nodes = list(descendants(document))
                 answer = [describe(pyatspi, acc, i) for i, acc in enumerate(nodes)]
             elif op == "act":
                 action = nodes[command["node"]].queryAction()
@@ -130,6 +136,14 @@ def child():
             elif op == "value":
                 nodes[command["node"]].queryValue().currentValue = command["value"]
                 answer = True
+            elif op == "at":
+                # from the document down, as a reader asks: each node for its child there
+                found, inside = None, document
+                while inside is not None and inside != found:
+                    found = inside
+                    inside = found.queryComponent().getAccessibleAtPoint(command["x"], command["y"],
+                                                                          pyatspi.DESKTOP_COORDS)
+                answer = describe(pyatspi, found, -1)
             elif op == "focus":
                 answer = nodes[command["node"]].queryComponent().grabFocus()
             else:

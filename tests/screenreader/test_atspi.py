@@ -5,7 +5,8 @@
 Web: the browser's accessibility tree, read over AT-SPI as Orca reads it
 (harness/atspi.py), and the page operated through it as Orca operates it: a
 node's action for its activate, its value for a slider's step, the focus
-moved to the edit field and keys typed into it. The browser runs as in the
+moved to the edit field and keys typed into it, its hit test for what a
+finger finds in touch exploration. The browser runs as in the
 real-window scenarios (harness/web.py), on a desktop whose accessibility is
 on.
 
@@ -125,6 +126,13 @@ def test_the_way_in_and_every_control(reader):
     for row, item in enumerate(items):
         check(reader.rect(item) == (LIST[0] + 1, LIST[1] + 1 + row * model.ITEM_H, LIST[2] - 2, model.ITEM_H),
               "the item %r stands at %r" % (item["name"], reader.rect(item)))
+    # What a finger finds there in touch exploration (and Orca's mouse review):
+    # the reader's hit test at the middle of each control (Firefox's first
+    # answer comes from before the controls were there).
+    for node in (button, slider, edit) + tuple(items):
+        x, y, w, h = node["place"]
+        reader.wait(lambda: say(reader.atspi.at(x + w // 2, y + h // 2)) == say(node),
+                    "a reader to find the %s %r at its middle" % say(node))
 
 
 @WEB
@@ -146,6 +154,21 @@ def test_operated_as_a_screen_reader_does(reader):
     reader.wait(lambda: [n["role"] for n in reader.focused()] == ["entry"], "the field to have the focus")
     reader.s.key("ctrl+a", "a", "b", "c")
     reader.wait(lambda: reader.find("entry")["text"] == "abc", "the field to read abc")
+
+
+@WEB
+def test_a_pointer_with_the_support_on(reader):
+    """The elements lie over the window: a click goes on to the window, once."""
+    reader.turn_on()
+    reader.s.click(BUTTON[0] + BUTTON[2] // 2, BUTTON[1] + BUTTON[3] // 2)
+    reader.s.drawn()
+    first = "%d, %d" % model.first_circle()[2:]
+    reader.wait(lambda: reader.panels()[1] == first, "one click on crtaj to draw one batch: %r" % reader.panels())
+    reader.s.click(*model.item_point(3))
+    reader.wait(lambda: reader.find("entry")["text"] == model.LIST_ITEMS[3], "a click on an item to copy it")
+    reader.s.click(EDIT[0] + 10, EDIT[1] + EDIT[3] // 2)
+    reader.s.key("End", "x")
+    reader.wait(lambda: reader.find("entry")["text"] == model.LIST_ITEMS[3] + "x", "typing after a click in the field")
 
 
 @WEB
