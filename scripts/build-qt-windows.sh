@@ -35,6 +35,9 @@ qt_options=(
     -no-feature-concurrent -no-feature-tabletevent -no-feature-vulkan -no-libjpeg
     -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
+# The same bytes from every build of it: the MIME database is compressed by
+# gzip -n, which writes no time into it (CMake's own gzip writes the build's).
+qt_cmake_arguments=(-DQT_AVOID_CMAKE_ARCHIVING_API=ON)
 if [[ ${1:-} == --options ]]; then
     answer "${qt_options[@]}"
     exit 0
@@ -45,7 +48,8 @@ installed_source qt6-base-dev
 fetch_debian_source "$cache" "$source_package" "$source_version"
 
 toolchain=$root/cmake/mingw64.cmake
-qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | head -1)" "${qt_options[@]}")
+qt_key=$(qt_cache_key "$toolchain" "$(x86_64-w64-mingw32-g++-posix --version | head -1)" "${qt_options[@]}" \
+    "${qt_cmake_arguments[@]}")
 qt=$cache/qt/$source_version-$qt_key
 
 build_windows_qt() {
@@ -54,8 +58,11 @@ build_windows_qt() {
     # Qt's installed toolchain file loads the one Qt was built with: a copy
     # in the cache outlives this checkout.
     cp "$toolchain" "$qt.toolchain.cmake"
-    build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$debian_source" \
-        "$qt.toolchain.cmake" "$(compile_jobs 1024)" "${qt_options[@]}"
+    # The linker dates the DLLs (their headers and export tables) with the
+    # source's time, not the build's.
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$debian_source/debian/changelog" -S Timestamp) \
+        build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$debian_source" \
+        "$qt.toolchain.cmake" "$(compile_jobs 1024)" "${qt_options[@]}" -- "${qt_cmake_arguments[@]}"
     log "Qt for Windows built after $((SECONDS - started)) s"
 }
 mkdir -p "$cache/qt"
