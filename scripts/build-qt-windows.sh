@@ -60,7 +60,7 @@ build_windows_qt() {
     cp "$toolchain" "$qt.toolchain.cmake"
     # The linker dates the DLLs (their headers and export tables) with the
     # source's time, not the build's.
-    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$debian_source/debian/changelog" -S Timestamp) \
+    SOURCE_DATE_EPOCH=$(changelog_time "$debian_source") \
         build_qt "$qt" "$cache/qt-build/$source_version-$qt_key" "$debian_source" \
         "$qt.toolchain.cmake" "$(compile_jobs 1024)" "${qt_options[@]}" -- "${qt_cmake_arguments[@]}"
     log "Qt for Windows built after $((SECONDS - started)) s"
