@@ -22,7 +22,8 @@
 # (tests/screenreader); Firefox and GNOME Web are read the same way over
 # AT-SPI, as Orca reads them (tests/screenreader/test_atspi.py). Last, the
 # release is built again from a copy of the source without its history,
-# elsewhere: the zip must have the same bytes. Prints a summary; the status is non-zero on any failure.
+# elsewhere: the zip must have the same bytes. Prints a summary; the status
+# is non-zero on any failure.
 set -euo pipefail
 # shellcheck source=scripts/lib.sh
 . "$(dirname "$0")/lib.sh"

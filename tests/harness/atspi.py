@@ -49,13 +49,12 @@ class Atspi:
         (x, y, width, height on the screen); None where a node has none."""
         return self._ask(op="tree", title=self.s.title)
 
-    def act(self, node, name=None):
-        """The node's action of that name, or its first: what a reader's
-        activate does; once the node has its actions (Firefox's come a moment
-        after the node)."""
+    def act(self, node):
+        """The node's first action: what a reader's activate does; once the
+        node has its actions (Firefox's come a moment after the node)."""
         def done():
             self._ask(op="tree", title=self.s.title)
-            return self._ask(op="act", node=node["index"], name=name)
+            return self._ask(op="act", node=node["index"])
         return self.s.wait_for(done, 5, "an action of the %s %r" % (node["role"], node["name"]))
 
     def set_value(self, node, value):
@@ -130,9 +129,8 @@ def child():
                 answer = [describe(pyatspi, acc, i) for i, acc in enumerate(nodes)]
             elif op == "act":
                 action = nodes[command["node"]].queryAction()
-                names = [action.getName(i) for i in range(action.nActions)]
                 # Firefox gives a node's actions a moment after the node
-                answer = bool(names) and action.doAction(names.index(command["name"]) if command["name"] in names else 0)
+                answer = action.nActions > 0 and action.doAction(0)
             elif op == "value":
                 nodes[command["node"]].queryValue().currentValue = command["value"]
                 answer = True
